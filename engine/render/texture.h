@@ -1,0 +1,34 @@
+#pragma once
+// An RGBA8 image on the CPU (generated textures, fonts, screenshots).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Texture {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, top row first
+    bool repeat = true;         // wrap mode
+    bool smooth = true;         // bilinear filtering and mipmaps
+    uint64_t version = 0;       // bump after editing so the renderer re-uploads
+
+    Texture() = default;
+    Texture(int w, int h) : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 255) {}
+    void set(int x, int y, Color c) {
+        Color32 q = Color32::from(c);
+        uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        p[0] = q.r; p[1] = q.g; p[2] = q.b; p[3] = q.a;
+    }
+    Color get(int x, int y) const {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return Color32{p[0], p[1], p[2], p[3]}.toColor();
+    }
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace engine
