@@ -135,6 +135,12 @@ struct Color32 {
     bool operator==(const Color32&) const = default;
 };
 
+// A half-line from origin along direction (unit length).
+struct Ray {
+    Vector3 origin, direction;
+    Vector3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
     constexpr bool contains(Vector2 p) const {

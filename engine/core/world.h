@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -139,6 +140,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    Device& device() { return device_; }
     EventLog& events() { return events_; }
     void record(std::string kind, json::Value fields = json::Value(json::Object{})) {
         events_.record(time_.time, std::move(kind), std::move(fields));
@@ -221,6 +223,7 @@ private:
     std::vector<std::shared_ptr<Module>> modules_;
     Time time_;
     Random random_;
+    Device device_;
     EventLog events_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
