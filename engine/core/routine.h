@@ -18,8 +18,8 @@ namespace engine {
 // What the innermost running routine of a chain is waiting for.
 struct RoutineWait {
     enum class Kind { None, Frame, Scaled, Realtime } kind = Kind::None;
-    double until = 0;          // scaled or real seconds
-    uint64_t afterFrame = 0;   // for Frame: resume in a frame later than this one
+    double until = 0;           // scaled or real seconds
+    uint64_t suspendFrame = 0;  // every wait lasts into a later frame than this one
 };
 
 // Shared by all routines of one chain (a started routine and what it awaits).
@@ -27,6 +27,7 @@ struct RoutineChain {
     std::coroutine_handle<> leaf;  // the routine to resume next
     RoutineWait wait;
     bool done = false;
+    bool failed = false;  // an exception escaped; the chain ends
 };
 
 class Routine {
@@ -41,7 +42,7 @@ public:
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
-                if (p.parent) {
+                if (p.parent && !p.chain->failed) {
                     p.chain->leaf = p.parent;
                     return p.parent;  // continue the routine that awaited this one
                 }

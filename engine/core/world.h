@@ -185,6 +185,7 @@ private:
         Ref<Behaviour> owner;
         Routine::handle root;
         std::unique_ptr<RoutineChain> chain;
+        bool killPending = false;
     };
     struct PendingDestroy {
         Ref<GameObject> obj;
@@ -213,6 +214,7 @@ private:
     uint64_t invocationOrder_ = 0;
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
+    uint64_t runningRoutine_ = 0;
     std::vector<PendingDestroy> destroys_;
 
     std::vector<std::pair<std::string, Builder>> scenes_;
