@@ -141,7 +141,7 @@ void World::processDestroys() {
     if (destroys_.empty()) return;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
-    for (auto& d : destroys_) (d.due <= time_.time + 1e-9 ? due : later).push_back(std::move(d));
+    for (auto& d : destroys_) (d.due <= time_.time + 1e-6 ? due : later).push_back(std::move(d));
     destroys_ = std::move(later);
     for (auto& d : due) {
         if (GameObject* o = d.obj.get()) destroyNow(*o);
@@ -282,7 +282,7 @@ bool World::isInvoking(const Behaviour& b, std::string_view name) const {
 
 void World::runInvocations() {
     if (invocations_.empty()) return;
-    const double now = time_.time + 1e-9;
+    const double now = time_.time + 1e-6;
     using Key = std::tuple<double, uint64_t, size_t>;
     std::priority_queue<Key, std::vector<Key>, std::greater<Key>> due;
     const size_t n = invocations_.size();
@@ -366,8 +366,8 @@ void World::runRoutines() {
         const RoutineWait& w = ch->wait;
         if (time_.frameCount <= w.suspendFrame && w.kind != RoutineWait::Kind::None) continue;
         bool ready = w.kind == RoutineWait::Kind::None || w.kind == RoutineWait::Kind::Frame ||
-                     (w.kind == RoutineWait::Kind::Scaled && time_.time + 1e-9 >= w.until) ||
-                     (w.kind == RoutineWait::Kind::Realtime && time_.realtimeSinceStartup + 1e-9 >= w.until);
+                     (w.kind == RoutineWait::Kind::Scaled && time_.time + 1e-6 >= w.until) ||
+                     (w.kind == RoutineWait::Kind::Realtime && time_.realtimeSinceStartup + 1e-6 >= w.until);
         if (!ready) continue;
         uint64_t id = e->id;
         ch->wait = {};
@@ -505,7 +505,7 @@ void World::frame(double realDt) {
     for (auto& m : modules_) m->frameBegin(*this);
 
     flushStarts();
-    while (time_.fixedDeltaTime > 0 && time_.fixedTime + double(time_.fixedDeltaTime) <= time_.time + 1e-9) {
+    while (time_.fixedDeltaTime > 0 && time_.fixedTime + double(time_.fixedDeltaTime) <= time_.time + 1e-6) {
         float step = time_.fixedDeltaTime;
         time_.fixedTime += double(step);
         time_.inFixedStep = true;
@@ -537,7 +537,7 @@ void World::frame(double realDt) {
 }
 
 void World::advance(double seconds, double frameSeconds) {
-    double target = time_.time + seconds - 1e-9;
+    double target = time_.time + seconds - 1e-6;
     int guard = 0;
     while (time_.time < target && guard++ < 100000000) {
         if (time_.timeScale <= 0) break;
