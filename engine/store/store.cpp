@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -24,12 +25,14 @@ namespace {
 constexpr int32_t kApplicationId = 0x4B52564C;
 constexpr int32_t kSchemaVersion = 1;
 
-// Floats go into REAL columns (a double holds every float exactly). SQLite turns NaN into NULL,
-// so a NULL float reads back as NaN.
+// type is the StoreType (0 int, 1 float, 2 string). Floats go into REAL columns (a double holds
+// every float exactly); SQLite turns NaN into NULL, so a NULL float reads back as NaN. The types
+// are checked when the file is read rather than by a CHECK constraint, which makes every upsert
+// several times slower.
 constexpr const char* kSchema =
     "CREATE TABLE kv ("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " type INTEGER NOT NULL CHECK (type IN (0, 1, 2)),"
+    " type INTEGER NOT NULL,"
     " value"
     ") WITHOUT ROWID";
 
@@ -305,6 +308,9 @@ Store::LoadResult Store::loadFromDb(std::string& why) {
         sqlite3_finalize(st);
         if (rc != SQLITE_OK) return fail(rc, "checking the file");
         if (verdict != "ok") {
+            // The first finding is enough for the log; the file itself keeps the rest.
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            if (verdict.size() > 200) verdict = verdict.substr(0, 200) + "...";
             why = "integrity check failed: " + verdict;
             return LoadResult::Damaged;
         }
