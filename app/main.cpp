@@ -1,2 +1,106 @@
-// Korvalin's executable; the options are filled in as the game grows.
-int main() { return 0; }
+// korvalin: the game. With a display it opens the window; with --headless it plays a scenario, a
+// demo match or a scene without a window.
+#include <CLI/CLI.hpp>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/report.h"
+#include "app/runtime.h"
+#include "app/scenario.h"
+#include "app/scenario_runner.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::string storePath;
+    uint64_t seed = 1;
+    std::string scenario;
+    std::string report;
+    std::string screenshot;
+    double at = 1.0;
+    std::string window = "1280x720";
+    bool fullscreen = false;
+    bool demo = false;
+    double seconds = 10.0;
+};
+
+int runScenarioMode(const Options& o) {
+    app::Scenario s;
+    try {
+        s = app::loadScenario(o.scenario);
+    } catch (const app::ScenarioError& e) {
+        std::cerr << "korvalin: " << e.what() << "\n";
+        return 2;
+    }
+    app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = s.seed,
+                                        .screenWidth = s.screenWidth, .screenHeight = s.screenHeight});
+    for (auto& e : s.store) rt.store().set(e.key, e.value);
+    std::string scene = s.scene.value_or(o.scene.empty() ? rt.world().sceneName(0) : o.scene);
+    if (!rt.world().hasScene(scene)) {
+        std::cerr << "korvalin: " << o.scenario << ": no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+    try {
+        rt.world().loadSceneNow(scene);
+        app::runScenario(s, app::ScenarioRun{rt.world(), rt.store(), rt.scriptedInput()}, o.scenario);
+    } catch (const app::ScenarioError& e) {
+        std::cerr << "korvalin: " << e.what() << "\n";
+        return 2;
+    }
+    if (!o.report.empty()) app::writeReport(app::buildReport(rt.world(), rt.store()), o.report);
+    return 0;
+}
+
+int runHeadlessScene(const Options& o) {
+    app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = o.seed});
+    std::string scene = o.scene.empty() ? rt.world().sceneName(0) : o.scene;
+    if (!rt.world().hasScene(scene)) {
+        std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+    rt.world().loadSceneNow(scene);
+    rt.world().advance(o.seconds);
+    auto report = app::buildReport(rt.world(), rt.store());
+    if (!o.report.empty()) app::writeReport(report, o.report);
+    std::cout << "scene " << rt.world().activeScene() << " ran " << rt.world().time().time << " s\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"Korvalin: spinning-top battles"};
+    cli.add_flag("--headless", o.headless, "Run without a window");
+    cli.add_option("--scene", o.scene, "Scene to start in (default: the title screen)");
+    cli.add_option("--store", o.storePath, "Settings store file (default: in the XDG data folder)");
+    cli.add_option("--seed", o.seed, "Random seed");
+    cli.add_option("--scenario", o.scenario, "Play a scenario file (with --headless)");
+    cli.add_option("--report", o.report, "Write a JSON report at the end (with --headless)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds, then quit");
+    cli.add_option("--at", o.at, "Game time of the screenshot in seconds");
+    cli.add_option("--window", o.window, "Window size WxH");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
+    cli.add_flag("--demo", o.demo, "Play a demo match (with --headless)");
+    cli.add_option("--seconds", o.seconds, "How long a headless scene runs");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    try {
+        if (!o.scenario.empty()) return runScenarioMode(o);
+        if (o.headless) return runHeadlessScene(o);
+        std::cerr << "korvalin: the window is not available in this build; use --headless\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "korvalin: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The scenario report: current scene, game time, the whole store with types, the event record and
+// the active objects with what their behaviours expose.
+#include <filesystem>
+
+#include "engine/core/json.h"
+#include "engine/core/world.h"
+#include "engine/store/store.h"
+
+namespace app {
+
+engine::json::Value buildReport(engine::World& world, const engine::Store& store);
+// A store value as reports print it: {"int": 3}, {"float": 0.7}, {"string": "x"}.
+engine::json::Value storeValueJson(const engine::StoreValue& v);
+// Writes atomically (temporary file, then rename) so a reader never sees half a report.
+void writeReport(const engine::json::Value& report, const std::filesystem::path& file);
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// Everything a run of the game needs: the store, the world with its engine modules, the game's
+// scenes and templates. Headless runs take their input from a scripted source.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "engine/store/store.h"
+
+namespace app {
+
+struct RuntimeOptions {
+    bool headless = true;
+    std::string storePath;  // empty: memory-only for headless runs, the default file otherwise
+    uint64_t seed = 1;
+    int screenWidth = 1280, screenHeight = 720;
+};
+
+class Runtime {
+public:
+    explicit Runtime(const RuntimeOptions& o);
+    // Normal exit: modules shut down, then the store saves and closes.
+    ~Runtime();
+
+    engine::World& world() { return *world_; }
+    engine::Store& store() { return *store_; }
+    engine::ScriptedInput& scriptedInput() { return *scripted_; }
+
+private:
+    std::unique_ptr<engine::Store> store_;
+    std::unique_ptr<engine::World> world_;
+    std::shared_ptr<engine::Input> input_;
+    std::shared_ptr<engine::ScriptedInput> scripted_;
+};
+
+}  // namespace app

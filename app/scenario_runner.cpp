@@ -1,0 +1,175 @@
+#include "app/scenario_runner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/ui/interface.h"
+
+namespace app {
+
+using engine::json::Value;
+
+namespace {
+
+class Runner {
+public:
+    Runner(const Scenario& s, const ScenarioRun& r, std::string file) : s_(s), r_(r), file_(std::move(file)) {}
+
+    void run() {
+        for (const Step& step : s_.steps) {
+            if (r_.world.quitRequested()) break;
+            perform(step);
+        }
+        settle();
+    }
+
+private:
+    [[noreturn]] void fail(const Step& st, const std::string& what) const {
+        throw ScenarioError(file_ + ":" + std::to_string(st.line) + ": step " + std::to_string(st.index) + " (\"" +
+                            st.kind + "\"): " + what);
+    }
+
+    void frame() { r_.world.frame(s_.frame); }
+
+    // Lets queued input reach the game, one input step per frame.
+    void settle() {
+        int guard = 0;
+        while (r_.input.pending() && guard++ < 100000 && !r_.world.quitRequested()) frame();
+    }
+
+    void waitSeconds(double seconds) {
+        settle();
+        // Game time advances by frame * timeScale per frame; count frames in real frame time so a
+        // paused (slowed) game still moves on.
+        double scale = std::max(1e-6, double(r_.world.time().timeScale));
+        double target = r_.world.time().time + seconds;
+        long guard = 0;
+        while (r_.world.time().time + 1e-9 < target && guard++ < 50000000 && !r_.world.quitRequested()) {
+            frame();
+            double nowScale = std::max(1e-6, double(r_.world.time().timeScale));
+            if (nowScale != scale) scale = nowScale;
+        }
+    }
+
+    engine::Vector2 screenPointOf(const Step& st, const std::string& name);
+
+    void perform(const Step& st) {
+        const Value& v = st.body.asObject().front().second;
+        const std::string& k = st.kind;
+        auto& in = r_.input;
+        if (k == "wait") {
+            waitSeconds(v.asNumber());
+        } else if (k == "tap") {
+            engine::Vector2 p = screenPointOf(st, v.asString());
+            in.pointerDown(p);
+            in.pointerUp(p);
+            settle();
+        } else if (k == "pointer") {
+            int button = 0;
+            if (const Value* b = st.body.find("button")) button = int(b->asNumber());
+            const std::string& what = v.asString();
+            const Value* at = st.body.find("at");
+            if (what == "down") in.pointerDown(vec2(*at), button);
+            else if (what == "move") in.pointerMove(vec2(*at));
+            else if (at) in.pointerUp(vec2(*at), button);
+            else in.pointerUp(button);
+            settle();
+        } else if (k == "drag") {
+            engine::Vector2 from = screenPointOf(st, v.asString());
+            engine::Vector2 to = vec2(*st.body.find("to"));
+            double seconds = 0.3;
+            if (const Value* t = st.body.find("seconds")) seconds = t->asNumber();
+            int frames = std::max(1, int(std::lround(seconds / s_.frame)));
+            in.pointerDown(from);
+            for (int i = 1; i <= frames; ++i) {
+                float t = float(i) / float(frames);
+                in.pointerMove(from + (to - from) * t);
+            }
+            in.pointerUp(to);
+            settle();
+        } else if (k == "touch") {
+            std::vector<engine::ScriptedInput::TouchStep> steps;
+            for (auto& t : v.asArray()) {
+                engine::ScriptedInput::TouchStep ts;
+                ts.id = int(t.find("id")->asNumber());
+                engine::parseTouchPhase(t.find("phase")->asString(), ts.phase);
+                ts.at = vec2(*t.find("at"));
+                steps.push_back(ts);
+            }
+            in.touch(steps);
+            settle();
+        } else if (k == "accel") {
+            in.setAcceleration(vec3(v));
+        } else if (k == "orientation") {
+            engine::DeviceOrientation o{};
+            engine::parseDeviceOrientation(v.asString(), o);
+            in.setOrientation(o);
+        } else if (k == "key") {
+            engine::Key key{};
+            engine::parseKey(v.asString(), key);
+            in.pressKey(key);
+            settle();
+        } else if (k == "axis") {
+            in.setAxis(v.asString(), float(st.body.find("value")->asNumber()));
+        } else if (k == "button") {
+            const Value* held = st.body.find("held");
+            if (held) in.setButton(v.asString(), held->asBool());
+            else in.pressButton(v.asString());
+            settle();
+        } else if (k == "set") {
+            for (auto& [key, val] : v.asObject()) r_.store.set(key, storeValue(val, "\"" + key + "\""));
+        } else if (k == "delete") {
+            if (v.isArray())
+                for (auto& key : v.asArray()) r_.store.deleteKey(key.asString());
+            else r_.store.deleteKey(v.asString());
+        } else if (k == "load") {
+            if (!r_.world.hasScene(v.asString())) fail(st, "no scene named \"" + v.asString() + "\"");
+            r_.world.loadScene(v.asString());
+            frame();
+        } else if (k == "timescale") {
+            r_.world.time().timeScale = float(v.asNumber());
+        } else if (!extension(st, v)) {
+            fail(st, "this step is not available in this build");
+        }
+    }
+
+    bool extension(const Step& st, const Value& v);
+
+    const Scenario& s_;
+    const ScenarioRun& r_;
+    std::string file_;
+};
+
+}  // namespace
+
+engine::Vector2 Runner::screenPointOf(const Step& st, const std::string& name) {
+    engine::GameObject* o = r_.world.find(name);
+    if (!o) fail(st, "no active object named \"" + name + "\"");
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) fail(st, "the scene has no main camera to aim through");
+    engine::Vector3 p = cam->worldToScreenPoint(o->transform().position());
+    if (p.z <= 0) fail(st, "\"" + name + "\" is behind the main camera");
+    return {p.x, p.y};
+}
+
+bool Runner::extension(const Step& st, const Value& v) {
+    if (st.kind == "press") {
+        auto* ui = r_.world.module<engine::Interface>();
+        if (!ui) return false;
+        settle();
+        size_t missedBefore = ui->unmatchedPresses().size();
+        ui->pressButton(v.asString());
+        frame();
+        if (ui->unmatchedPresses().size() > missedBefore) fail(st, "no button labelled \"" + v.asString() + "\" is shown");
+        return true;
+    }
+    return false;
+}
+
+void runScenario(const Scenario& s, const ScenarioRun& run, const std::string& fileName) {
+    Runner(s, run, fileName).run();
+}
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#include "game/scenes/scene_table.h"
+
+#include "game/scenes/scenes.h"
+
+namespace game {
+
+void registerScenes(engine::World& world) {
+    world.addScene("title", buildTitleScene);  // build index 0: the game starts here
+}
+
+void registerTemplates(engine::World&) {}
+
+}  // namespace game

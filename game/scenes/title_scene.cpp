@@ -1,0 +1,14 @@
+#include "game/scenes/scenes.h"
+
+namespace game {
+
+// The start-up screen. Its initialiser writes the first-start defaults and migrations, and its
+// unlocker grants the free parts.
+void buildTitleScene(engine::World& world) {
+    engine::GameObject& cam = world.create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().setPosition({0, 1, -10});
+    world.create("title");
+}
+
+}  // namespace game
