@@ -1,0 +1,70 @@
+#pragma once
+// The sound module: mixes every playing source through OpenAL Soft's loopback device and keeps
+// the last mixed samples for the spectrum.
+//
+// With Options::useDevice the mix is pulled by the SDL audio callback (the sound card's clock).
+// Without it (headless runs, tests, or when no output device opens) the module renders the mix
+// itself each frame, as many samples as the frame's real seconds, so sources end, loops wrap and
+// the spectrum shows exactly what a player would have heard.
+//
+// Add it once per world: world.addModule(std::make_shared<engine::Audio>(options)).
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip.h"
+#include "engine/audio/spectrum.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Audio : public Module {
+public:
+    struct Options {
+        bool useDevice = false;      // open the sound card through SDL; off for headless and tests
+        int sampleRate = 48000;      // mix rate
+        int deviceBufferFrames = 1024;
+    };
+
+    Audio();
+    explicit Audio(Options options);
+    ~Audio() override;
+
+    // The mixer opened; false only when OpenAL Soft could not make a loopback device.
+    bool available() const;
+    // The sound card is playing the mix (false when headless or when the device failed to open).
+    bool usingDevice() const;
+    int sampleRate() const;
+
+    float masterVolume() const;
+    void setMasterVolume(float v);
+
+    // Spectrum of the last 2 * out.size() mixed samples (see spectrum.h); zeros for a bad size,
+    // a bad channel, or when nothing has been mixed yet.
+    void spectrum(std::vector<float>& out, int channel, FFTWindow window = FFTWindow::Rectangular);
+    // The last out.size() mixed samples of a channel (at most kHistoryFrames), oldest first.
+    void outputData(std::vector<float>& out, int channel) const;
+    // Frames mixed since the module was made.
+    uint64_t framesMixed() const;
+
+    // Mixes frames now, as a frame without a device does. For tools and benchmarks; ignored while
+    // the sound card pulls the mix. Fills `into` (when given) with the interleaved stereo frames.
+    void mix(int frames, std::vector<float>* into = nullptr);
+
+    // Sources playing a clip or a one-shot right now.
+    int playingVoices() const;
+
+    static constexpr int kHistoryFrames = 2 * kMaxSpectrumSize;
+
+    // Module hooks: places the listener and the sources, retires finished voices, and without a
+    // device mixes the frame's audio.
+    void render(World& world) override;
+    void shutdown(World& world) override;
+
+private:
+    friend class AudioSource;
+    std::shared_ptr<audio_detail::Core> core_;
+};
+
+}  // namespace engine
