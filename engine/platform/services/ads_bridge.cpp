@@ -12,6 +12,13 @@ void record(json::Object fields) {
 
 std::string clip(std::string_view s, size_t n) { return std::string(s.substr(0, n)); }
 
+// Names from the plug-in go into log lines only with their control characters replaced.
+std::string printable(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s.substr(0, AdsBridge::kMaxOperation)) out += (c < 0x20 || c == 0x7f) ? '?' : char(c);
+    return out;
+}
+
 }  // namespace
 
 AdsBridge::Object AdsBridge::createPlugin() {
@@ -51,7 +58,7 @@ bool AdsBridge::call(std::string_view method, std::vector<Arg> args) {
                         {"ok", json::Value(ok)}};
     if (!ok) {
         fields.emplace_back("reason", json::Value(why));
-        log::warn("Advertising plug-in call " + clip(method, kMaxOperation) + " failed: " + why);
+        log::warn("Advertising plug-in call " + printable(method) + " failed: " + why);
     }
     record(std::move(fields));
     return ok;
@@ -62,7 +69,7 @@ void AdsBridge::post(std::string operation, std::string text, double delaySecond
         // Recording belongs to the main loop, so even a refusal goes through the queue.
         size_t size = text.size();
         queue_.post([op = clip(operation, kMaxOperation), size] {
-            log::warn("Dropped a message from the advertising plug-in: \"" + op + "\" with " +
+            log::warn("Dropped a message from the advertising plug-in: \"" + printable(op) + "\" with " +
                       std::to_string(size) + " bytes");
             record({{"message", json::Value(op)}, {"dropped", json::Value(true)}});
         });
@@ -78,7 +85,7 @@ void AdsBridge::pump() { queue_.pump(services::mainLoopNow()); }
 void AdsBridge::deliver(const std::string& operation, const std::string& text) {
     record({{"message", json::Value(operation)}, {"text", json::Value(clip(text, 256))}});
     if (receiver_) receiver_(operation, text);
-    else log::info("A message from the advertising plug-in had no receiver: " + operation);
+    else log::info("A message from the advertising plug-in had no receiver: " + printable(operation));
 }
 
 }  // namespace engine

@@ -93,8 +93,9 @@ const LocalGamesService::Definition* LocalGamesService::definition(std::string_v
 
 bool LocalGamesService::failNext(std::string_view call, int count) {
     if (std::find(kFailable.begin(), kFailable.end(), call) == kFailable.end() || count <= 0) {
-        log::warn("Games service: cannot script failures of \"" + std::string(call.substr(0, 64)) +
-                  "\"");
+        std::string name;
+        for (unsigned char c : call.substr(0, 64)) name += (c < 0x20 || c == 0x7f) ? '?' : char(c);
+        log::warn("Games service: cannot script failures of \"" + name + "\"");
         return false;
     }
     auto it = failures_.find(call);
