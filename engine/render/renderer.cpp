@@ -45,6 +45,10 @@ void Renderer::render(World& w) {
 
 void Renderer::shutdown(World&) { backend_.reset(); }
 
+void Renderer::present() {
+    if (backend_) backend_->present(width_, height_);
+}
+
 Texture Renderer::readPixels() const {
     if (!backend_) return {};
     return backend_->readPixels(width_, height_);

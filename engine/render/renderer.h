@@ -46,7 +46,9 @@ public:
     void render(World& w) override;
     void shutdown(World& w) override;
 
-    // The last drawn frame, read back from the screen (top row first). Empty without a context.
+    // Copies the finished frame to the window; the platform calls it right before swapping.
+    void present();
+    // The last drawn frame (top row first). Empty without a context.
     Texture readPixels() const;
     const RenderStats& stats() const { return stats_; }
 

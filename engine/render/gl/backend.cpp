@@ -90,7 +90,10 @@ struct Backend::Target {
     int width = 0, height = 0, samples = 0;
     GLuint fbo = 0, color = 0, depth = 0;      // multisampled renderbuffers (samples > 0)
     GLuint resolveFbo = 0, resolveTex = 0;     // what the full-screen pass reads
+    GLuint finalFbo = 0, finalColor = 0;       // the finished frame, shown by present()
     ~Target() {
+        glDeleteFramebuffers(1, &finalFbo);
+        glDeleteRenderbuffers(1, &finalColor);
         glDeleteFramebuffers(1, &fbo);
         glDeleteFramebuffers(1, &resolveFbo);
         glDeleteRenderbuffers(1, &color);
@@ -331,6 +334,17 @@ void Backend::ensureTargets(int width, int height, int wantSamples) {
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log::warn("scene target incomplete");
+
+    // The finished frame lives offscreen too, so that it can be read back whether or not the
+    // window is visible, and the interface can draw over it before it is shown.
+    glGenRenderbuffers(1, &t.finalColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.finalColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &t.finalFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.finalFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.finalColor);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log::warn("frame target incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -798,8 +812,9 @@ void Backend::frame(World& w, const std::vector<View>& views, int width, int hei
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
 
-    // The cameras' picture onto the screen, with the vignette when one is on.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The cameras' picture into the frame, with the vignette when one is on. The frame target
+    // stays bound, so the interface pass draws into it next.
+    glBindFramebuffer(GL_FRAMEBUFFER, t.finalFbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -822,15 +837,33 @@ void Backend::frame(World& w, const std::vector<View>& views, int width, int hei
     screenPass(w, width, height, stats);
     glBindVertexArray(0);
     glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Backend::present(int width, int height) {
+    if (!target_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->finalFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    int w = std::min(width, target_->width), h = std::min(height, target_->height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Texture Backend::readPixels(int width, int height) const {
+    if (width <= 0 || height <= 0) return {};
+    if (!target_) return {};
+    width = std::min(width, target_->width);
+    height = std::min(height, target_->height);
     Texture out(width, height);
-    if (width <= 0 || height <= 0) return out;
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    GLint bound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->finalFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
     const size_t row = size_t(width) * 4;
     for (int y = 0; y < height; ++y)
         std::copy_n(&rows[size_t(height - 1 - y) * row], row, &out.rgba[size_t(y) * row]);

@@ -44,6 +44,8 @@ public:
     // Draws the views (in order) into the scene target, applies full-screen effects into the
     // default framebuffer, then the screen pictures and texts.
     void frame(World& w, const std::vector<View>& views, int width, int height, RenderStats& stats);
+    // Copies the finished frame (interface included) to the window's framebuffer.
+    void present(int width, int height);
     Texture readPixels(int width, int height) const;
     int samples() const { return samples_; }
 

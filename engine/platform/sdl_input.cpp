@@ -1,0 +1,311 @@
+#include "engine/platform/sdl_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::platform {
+namespace {
+
+constexpr float kStickDeadZone = 0.15f;
+
+float stickValue(Sint16 v) {
+    float f = std::clamp(float(v) / 32767.0f, -1.0f, 1.0f);
+    if (std::fabs(f) < kStickDeadZone) return 0;
+    // Rescale past the dead zone so small deflections still start from zero.
+    return (f - std::copysign(kStickDeadZone, f)) / (1 - kStickDeadZone);
+}
+
+int mouseButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+    // Pads already plugged in announce themselves with CONTROLLERDEVICEADDED once the subsystem
+    // runs, so nothing is opened here.
+}
+
+SdlInput::~SdlInput() {
+    for (auto& [id, p] : pads_) SDL_GameControllerClose(p.controller);
+}
+
+Vector3 SdlInput::tiltToAcceleration(float x, float y, float amount) {
+    // A phone face up, tipped by the stick: gravity leaks into x and y, the rest stays on -z.
+    float len = std::sqrt(x * x + y * y);
+    if (len > 1) {
+        x /= len;
+        y /= len;
+    }
+    float gx = x * amount, gy = y * amount;
+    float gz = -std::sqrt(std::max(0.0f, 1 - gx * gx - gy * gy));
+    return {gx, gy, gz};
+}
+
+Vector3 SdlInput::padAccelerometerToDevice(const float s[3]) {
+    // SDL's pad frame: +x right, +y up out of the pad's face, +z toward the player; at rest it
+    // reads +g along whatever points up. A phone lying face up reads (0, 0, -1) in g with +y
+    // toward its top edge: the pad's face is the screen, its far edge the phone's top.
+    return Vector3{-s[0], s[2], -s[1]} / SDL_STANDARD_GRAVITY;
+}
+
+DeviceOrientation SdlInput::orientationOf(Vector3 g) {
+    if (g.sqrMagnitude() < 0.25f) return DeviceOrientation::Unknown;
+    Vector3 n = g.normalized();
+    if (n.z < -0.8f) return DeviceOrientation::FaceUp;
+    if (n.z > 0.8f) return DeviceOrientation::FaceDown;
+    if (std::fabs(n.y) >= std::fabs(n.x))
+        return n.y < 0 ? DeviceOrientation::Portrait : DeviceOrientation::PortraitUpsideDown;
+    return n.x < 0 ? DeviceOrientation::LandscapeLeft : DeviceOrientation::LandscapeRight;
+}
+
+void SdlInput::handle(const SDL_Event& e) {
+    // Bounded: a stalled game must not collect events without end.
+    if (pending_.size() < 4096) pending_.push_back(e);
+}
+
+Vector2 SdlInput::toScreen(int x, int y) const {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    float sx = ww > 0 ? float(dw) / float(ww) : 1.0f, sy = wh > 0 ? float(dh) / float(wh) : 1.0f;
+    // Window pixels run down from the top; the game's run up from the bottom.
+    return {(float(x) + 0.5f) * sx, float(dh) - (float(y) + 0.5f) * sy};
+}
+
+Vector2 SdlInput::fingerToScreen(float x, float y) const {
+    int dw = 1, dh = 1;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    return {x * float(dw), (1 - y) * float(dh)};
+}
+
+void SdlInput::openPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (pads_.contains(id)) {
+        SDL_GameControllerClose(c);
+        return;
+    }
+    Pad p;
+    p.controller = c;
+    if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
+        p.accelerometer = true;
+    pads_[id] = p;
+}
+
+void SdlInput::closePad(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(it->second.controller);
+    pads_.erase(it);
+}
+
+bool SdlInput::hasAccelerometer() const {
+    return std::any_of(pads_.begin(), pads_.end(), [](auto& kv) { return kv.second.accelerometer; });
+}
+
+bool SdlInput::rumble(float strength, uint32_t ms) {
+    Uint16 s = Uint16(std::clamp(strength, 0.0f, 1.0f) * 65535.0f);
+    for (auto& [id, p] : pads_)
+        if (SDL_GameControllerRumble(p.controller, s, s, ms) == 0) return true;
+    return false;
+}
+
+int SdlInput::fingerSlot(SDL_FingerID id, bool create) {
+    auto it = fingers_.find(id);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    // The smallest id not in use, as phones number their fingers.
+    int slot = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](auto& kv) { return kv.second == slot; })) ++slot;
+    fingers_[id] = slot;
+    return slot;
+}
+
+void SdlInput::releaseAll(InputFeed& feed) {
+    // Losing focus swallows the releases; let go of everything so nothing stays held.
+    for (int b = 0; b < 3; ++b)
+        if (mouseHeld_[b]) {
+            feed.pointerButton(b, false);
+            mouseHeld_[b] = false;
+        }
+    if (mirror_.active()) mirror_.cancel(feed);
+    for (auto& [id, slot] : fingers_) feed.touch(slot, TouchPhase::Canceled, {});
+    fingers_.clear();
+    left_ = right_ = up_ = down_ = false;
+    if (fire1Key_) feed.button("Fire1", false);
+    if (fire2Key_) feed.button("Fire2", false);
+    fire1Key_ = fire2Key_ = false;
+    feed.key(Key::Escape, false);
+    feed.key(Key::Menu, false);
+    feed.button("Jump", false);
+}
+
+void SdlInput::poll(InputFeed& feed) {
+    float mouseDx = 0, mouseDy = 0;
+    std::vector<SDL_Event> events;
+    events.swap(pending_);
+    for (const SDL_Event& e : events) {
+        switch (e.type) {
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // the finger is handled itself
+                Vector2 p = toScreen(e.motion.x, e.motion.y);
+                feed.pointerPosition(p);
+                if (mirror_.active()) mirror_.move(feed, p);
+                mouseDx += float(e.motion.xrel);
+                mouseDy -= float(e.motion.yrel);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                int b = mouseButton(e.button.button);
+                if (b < 0) break;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                Vector2 p = toScreen(e.button.x, e.button.y);
+                feed.pointerPosition(p);
+                feed.pointerButton(b, down);
+                mouseHeld_[b] = down;
+                if (b == 0) {
+                    feed.button("Fire1", down || fire1Key_);
+                    if (down)
+                        mirror_.down(feed, p, int(fingers_.size()));
+                    else if (mirror_.active())
+                        mirror_.up(feed, p);
+                }
+                if (b == 1) feed.button("Fire2", down || fire2Key_);
+                break;
+            }
+            case SDL_FINGERDOWN: {
+                if (mirror_.active()) mirror_.cancel(feed);
+                int slot = fingerSlot(e.tfinger.fingerId, true);
+                feed.touch(slot, TouchPhase::Began, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                int slot = fingerSlot(e.tfinger.fingerId, false);
+                if (slot >= 0) feed.touch(slot, TouchPhase::Moved, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERUP: {
+                int slot = fingerSlot(e.tfinger.fingerId, false);
+                if (slot < 0) break;
+                feed.touch(slot, TouchPhase::Ended, fingerToScreen(e.tfinger.x, e.tfinger.y));
+                fingers_.erase(e.tfinger.fingerId);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                if (down && e.key.repeat) break;
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK: feed.key(Key::Escape, down); break;
+                    case SDLK_F10:
+                    case SDLK_MENU: feed.key(Key::Menu, down); break;
+                    case SDLK_LEFT:
+                    case SDLK_a: left_ = down; break;
+                    case SDLK_RIGHT:
+                    case SDLK_d: right_ = down; break;
+                    case SDLK_UP:
+                    case SDLK_w: up_ = down; break;
+                    case SDLK_DOWN:
+                    case SDLK_s: down_ = down; break;
+                    case SDLK_LCTRL:
+                        fire1Key_ = down;
+                        feed.button("Fire1", down || mouseHeld_[0]);
+                        break;
+                    case SDLK_LALT:
+                        fire2Key_ = down;
+                        feed.button("Fire2", down || mouseHeld_[1]);
+                        break;
+                    case SDLK_SPACE: feed.button("Jump", down); break;
+                    default: break;
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+            case SDL_CONTROLLERAXISMOTION: {
+                auto it = pads_.find(e.caxis.which);
+                if (it == pads_.end()) break;
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = stickValue(e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.stickY = -stickValue(e.caxis.value);
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                    feed.key(Key::Escape, down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) feed.key(Key::Menu, down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) feed.button("Fire1", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) feed.button("Fire2", down);
+                break;
+            }
+            case SDL_CONTROLLERSENSORUPDATE: {
+                auto it = pads_.find(e.csensor.which);
+                if (it == pads_.end() || e.csensor.sensor != SDL_SENSOR_ACCEL) break;
+                it->second.accel = padAccelerometerToDevice(e.csensor.data);
+                it->second.accelSeen = true;
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(feed);
+                break;
+            default: break;
+        }
+    }
+
+    // Tilt: a pad's accelerometer wins; otherwise the stick or the keys, whichever leans more.
+    Vector3 accel{0, 0, -1};
+    bool fromSensor = false;
+    float sx = 0, sy = 0;
+    for (auto& [id, p] : pads_) {
+        if (p.accelerometer && p.accelSeen) {
+            accel = p.accel;
+            fromSensor = true;
+            break;
+        }
+        if (std::fabs(p.stickX) + std::fabs(p.stickY) > std::fabs(sx) + std::fabs(sy)) {
+            sx = p.stickX;
+            sy = p.stickY;
+        }
+    }
+    float kx = float(right_) - float(left_), ky = float(up_) - float(down_);
+    float tx = std::fabs(kx) + std::fabs(ky) > std::fabs(sx) + std::fabs(sy) ? kx : sx;
+    float ty = std::fabs(kx) + std::fabs(ky) > std::fabs(sx) + std::fabs(sy) ? ky : sy;
+    if (!fromSensor) accel = tiltToAcceleration(tx, ty, tiltAmount);
+    if (!(accel == lastAccel_)) {
+        feed.acceleration(accel);
+        lastAccel_ = accel;
+    }
+    DeviceOrientation o = orientationOf(accel);
+    if (o != lastOrientation_) {
+        feed.orientation(o);
+        lastOrientation_ = o;
+    }
+    float h = std::clamp(tx, -1.0f, 1.0f), v = std::clamp(ty, -1.0f, 1.0f);
+    if (h != lastH_ || v != lastV_) {
+        feed.axis("Horizontal", h);
+        feed.axis("Vertical", v);
+        lastH_ = h;
+        lastV_ = v;
+    }
+    // Mouse axes are per-frame motion: they read zero again once the mouse rests.
+    if (mouseDx != 0 || mouseDy != 0 || axesMoved_) {
+        feed.axis("Mouse X", mouseDx * mouseAxisScale);
+        feed.axis("Mouse Y", mouseDy * mouseAxisScale);
+        axesMoved_ = mouseDx != 0 || mouseDy != 0;
+    }
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,74 @@
+#pragma once
+// The desktop input source: mouse, fingers, keyboard and gamepads from SDL, mapped the way the
+// game expects a phone to behave.
+//   mouse              -> primary pointer (buttons 0..2), and touch 0 while no finger is down
+//   fingers            -> touches with phases
+//   gamepad accelerometer (where the pad has one), else its left stick, else arrows / WASD
+//                      -> device acceleration in g (face up at rest: (0, 0, -1)) and orientation
+//   arrows / WASD, left stick -> "Horizontal", "Vertical"; mouse motion -> "Mouse X", "Mouse Y"
+//   right mouse / Left Alt -> "Fire2"; left mouse / Left Ctrl -> "Fire1"; Space -> "Jump"
+//   Escape (and the Android back key) -> back; F10 -> menu
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+namespace engine::platform {
+
+class SdlInput : public InputSource {
+public:
+    explicit SdlInput(SDL_Window* window);
+    ~SdlInput() override;
+
+    // Buffers one event; the next poll hands it to the input module.
+    void handle(const SDL_Event& e);
+    void poll(InputFeed& feed) override;
+
+    // Rumbles the first pad that can; false when none can.
+    bool rumble(float strength, uint32_t milliseconds);
+    bool hasAccelerometer() const;
+
+    // How far (in g along x and y) a full stick deflection or a held key tilts the device.
+    float tiltAmount = 0.6f;
+    float mouseAxisScale = 0.1f;  // "Mouse X"/"Mouse Y" per pixel moved
+
+    // What tilt keys and stick give, as a pure function (for tests): x/y in -1..1.
+    static Vector3 tiltToAcceleration(float x, float y, float amount);
+    // Accelerometer reading of a pad (m/s², SDL's pad axes) to the phone's acceleration in g.
+    static Vector3 padAccelerometerToDevice(const float sdl[3]);
+    static DeviceOrientation orientationOf(Vector3 g);
+
+private:
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        bool accelerometer = false;
+        Vector3 accel{0, 0, -1};
+        bool accelSeen = false;
+        float stickX = 0, stickY = 0;
+    };
+    Vector2 toScreen(int x, int y) const;
+    Vector2 fingerToScreen(float x, float y) const;
+    void openPad(int deviceIndex);
+    void closePad(SDL_JoystickID id);
+    int fingerSlot(SDL_FingerID id, bool create);
+    void releaseAll(InputFeed& feed);
+
+    SDL_Window* window_;
+    std::vector<SDL_Event> pending_;
+    std::map<SDL_JoystickID, Pad> pads_;
+    std::map<SDL_FingerID, int> fingers_;
+    PointerTouchMirror mirror_;
+    bool mouseHeld_[3] = {false, false, false};
+    bool left_ = false, right_ = false, up_ = false, down_ = false;
+    bool fire1Key_ = false, fire2Key_ = false;
+    Vector3 lastAccel_{0, 0, -1};
+    DeviceOrientation lastOrientation_ = DeviceOrientation::Unknown;
+    float lastH_ = 0, lastV_ = 0;
+    bool axesMoved_ = false;
+};
+
+}  // namespace engine::platform
