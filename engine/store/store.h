@@ -84,8 +84,10 @@ public:
     // Saves and closes the file; the store keeps working memory-only afterwards.
     void close();
 
-    // The file behind the store; empty when memory-only.
+    // The file the store was opened from; empty for a memory-only store.
     const std::filesystem::path& path() const { return path_; }
+    // True while saves go to that file (false when memory-only, after close(), or when the file
+    // could not be used).
     bool persistent() const { return db_ != nullptr; }
     // Keys changed or deleted since the last successful save.
     size_t pendingChanges() const { return dirty_.size(); }

@@ -318,6 +318,17 @@ TEST_F(StoreFile, CreatesMissingFolders) {
     EXPECT_EQ(Store(deep).getString("k"), "v");
 }
 
+TEST_F(StoreFile, AnUnusableLocationRunsMemoryOnlyAndSaysSo) {
+    writeAll(dir / "not-a-folder", "x");
+    Store s(dir / "not-a-folder" / "store.db");
+    EXPECT_FALSE(s.persistent());
+    EXPECT_EQ(warnings("will not be kept"), 1) << logged.str();
+    s.setInt("Exp", 3);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.getInt("Exp"), 3);
+    EXPECT_EQ(readAll(dir / "not-a-folder"), "x");
+}
+
 // A game killed while saving (at any moment, over and over) always reopens with one complete
 // save: every key of one generation, never some keys of the next.
 TEST_F(StoreFile, SaveInterruptedByKillLeavesOneCompleteGeneration) {
