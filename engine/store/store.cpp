@@ -421,8 +421,9 @@ void Store::moveAside(const std::string& why) {
 
 bool Store::save() {
     if (!db_) {
+        // Memory-only by choice is a success; a file that could not be used is not.
         dirty_.clear();
-        return true;
+        return path_.empty();
     }
     if (dirty_.empty()) return true;
 

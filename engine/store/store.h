@@ -78,8 +78,9 @@ public:
 
     // ---- persistence ----
     // Writes what changed since the last save in one transaction. True when everything is on
-    // disk (always true for a memory-only store). On failure nothing of this save is on disk, the
-    // changes stay pending for the next save, and one warning is logged.
+    // disk, or when the store is memory-only by construction; false when the store's file could
+    // not be used (or was closed). On a failed write nothing of this save is on disk, the changes
+    // stay pending for the next save, and one warning is logged.
     bool save();
     // Saves and closes the file; the store keeps working memory-only afterwards.
     void close();

@@ -324,7 +324,7 @@ TEST_F(StoreFile, AnUnusableLocationRunsMemoryOnlyAndSaysSo) {
     EXPECT_FALSE(s.persistent());
     EXPECT_EQ(warnings("will not be kept"), 1) << logged.str();
     s.setInt("Exp", 3);
-    EXPECT_TRUE(s.save());
+    EXPECT_FALSE(s.save());  // the values are not kept, and the caller hears so
     EXPECT_EQ(s.getInt("Exp"), 3);
     EXPECT_EQ(readAll(dir / "not-a-folder"), "x");
 }
