@@ -57,7 +57,8 @@ bool coveredByWindowInFront(ImGuiWindow* window, ImVec2 p) {
     if (at < 0) return false;
     for (int i = at + 1; i < g.Windows.Size; ++i) {
         ImGuiWindow* w = g.Windows[i];
-        if (w->RootWindow == root || !(w->Active || w->WasActive) || w->Hidden) continue;
+        // ImGui's implicit fallback window is never shown.
+        if (w->RootWindow == root || w->IsFallbackWindow || !(w->Active || w->WasActive) || w->Hidden) continue;
         if (w->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoMouseInputs)) continue;
         if (w->Rect().Contains(p)) return true;
     }
@@ -173,7 +174,10 @@ Interaction interact(PassState& p, const ImRect& bb, std::string_view text, Inte
     bool pressable = false;
     if (onScreen && p.enabled) {
         pressable = !coveredByWindowInFront(window, visible.GetCenter());
-        if (ImGui::ItemAdd(bb, id)) r.pressed = ImGui::ButtonBehavior(bb, id, &r.hovered, &r.held);
+        if (ImGui::ItemAdd(bb, id)) {
+            ImGui::KeepAliveID(id);  // a press may be held over many passes
+            r.pressed = ImGui::ButtonBehavior(bb, id, &r.hovered, &r.held);
+        }
         if (!r.pressed && pressable && p.takePress(label)) r.pressed = true;
     }
     p.drawn.push_back({label, kind, Rect{bb.Min.x, bb.Min.y, bb.GetWidth(), bb.GetHeight()}, pressable});
@@ -434,6 +438,8 @@ float horizontalSlider(Rect r, float value, float min, float max) {
     float span = bb.GetWidth() - thumbW;
     bool hovered = false, held = false;
     if (p->enabled && !window->SkipItems && ImGui::ItemAdd(bb, id)) {
+        // A drag lasts many passes; the item has to say each pass that it is still there.
+        ImGui::KeepAliveID(id);
         ImGui::ButtonBehavior(bb, id, &hovered, &held, ImGuiButtonFlags_PressedOnClick);
         if (held && span > 0 && min != max) {
             float t = std::clamp((ImGui::GetIO().MousePos.x - bb.Min.x - thumbW * 0.5f) / span, 0.0f, 1.0f);
