@@ -1,3 +1,5 @@
+#include "game/audio/firsttimemusic.h"
+#include "game/parts/unlock_parts.h"
 #include "game/scenes/scenes.h"
 
 namespace game {
@@ -8,7 +10,9 @@ void buildTitleScene(engine::World& world) {
     engine::GameObject& cam = world.create("Main Camera");
     cam.tag = "MainCamera";
     cam.transform().setPosition({0, 1, -10});
-    world.create("title");
+    engine::GameObject& title = world.create("title");
+    title.add<firsttimemusic>();
+    title.add<UnlockParts>();
 }
 
 }  // namespace game

@@ -1,0 +1,123 @@
+#include "game/battle/spin.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/inspector.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/store/store.h"
+#include "game/audio/resources.h"
+#include "game/modes/achievements.h"
+#include "game/parts/catalogue.h"
+#include "game/state/keys.h"
+
+namespace game {
+
+const engine::Invocables& spin::invocables() const {
+    return engine::invocablesOf<spin>({{"spin", &spin::spin_},
+                                       {"check", &spin::check},
+                                       {"accel", &spin::accel},
+                                       {"touch", &spin::touch},
+                                       {"kbrd", &spin::kbrd},
+                                       {"ifai", &spin::ifai}});
+}
+
+int32_t spin::measure(engine::Vector3 w) {
+    return int32_t(std::trunc(w.sqrMagnitude() / 15.0f));
+}
+
+void spin::awake() { invoke("ifai", 1.0f); }
+
+void spin::start() {
+    body = getComponent<engine::Rigidbody>();
+    if (AI) {
+        auto& rnd = world().random();
+        int pick = kLaunchTable[rnd.range(0, 12)];
+        spinvelocity = int32_t(pick + rnd.range(10, 100));
+    }
+    if (body) body->setMaxAngularVelocity(parts::cordMaxAngularVelocity(engine::store().getInt(keys::kRCord)));
+    startRoutine(getaccel());
+    sensitivity = engine::store().getFloat(keys::kSensitivity);
+    invokeRepeating("check", 0, 0.15f);
+    if (engine::store().getInt(keys::kTouchControl) > 0) {
+        touchcontrol = true;
+        invokeRepeating("touch", 5, 0.1f);
+    } else {
+        invokeRepeating("accel", 5, 0.1f);
+    }
+    if (mp && !RPMtext)
+        if (engine::GameObject* label = find("GUI Text1")) RPMtext = label->getComponent<engine::ScreenText>();
+}
+
+void spin::ifai() {
+    if (!AI) return;
+    cancelInvoke("kbrd");
+    cancelInvoke("accel");
+    cancelInvoke("touch");
+}
+
+void spin::check() {
+    if (!body) return;
+    speed = measure(body->angularVelocity());
+    if (RPMtext) RPMtext->text = std::to_string(speed);
+}
+
+void spin::accel() {
+    if (!body) return;
+    engine::Vector3 a = engine::Input::acceleration();
+    float horizontal = sensitivity * (a.x * 1.4f) - calibratex;
+    float forward = calibratey + sensitivity * (a.y * 1.4f);
+    body->addForce(engine::Vector3(horizontal, 0, forward) * 138.0f * (body->mass() / 1.75f), engine::ForceMode::Force);
+}
+
+void spin::touch() {
+    if (!body) return;
+    body->addForce(engine::Vector3(touchx, 0, touchz) * 100.0f * sensitivity * (body->mass() / 1.75f),
+                   engine::ForceMode::Force);
+}
+
+void spin::kbrd() {
+    if (!body) return;
+    float h = engine::Input::getAxis("Horizontal"), v = engine::Input::getAxis("Vertical");
+    body->addForce(engine::Vector3(h * sensitivity, 0, v * sensitivity) * 90.0f * (body->mass() / 1.75f),
+                   engine::ForceMode::Force);
+}
+
+void spin::spin_() {
+    if (auto clip = loadSound("TopLaunch")) {
+        engine::Vector3 at = transform().position();
+        if (engine::Camera* cam = engine::Camera::main()) at = cam->transform().position();
+        engine::playClipAtPoint(clip, at, 1.0f);
+    }
+    if (!body) return;
+    body->setKinematic(false);
+    body->addRelativeTorque({0, float(spinvelocity), 0}, engine::ForceMode::Force);
+    startRoutine(f());
+    body->setKinematic(false);
+}
+
+engine::Routine spin::f() {
+    co_await engine::waitSeconds(0.2);
+    if (speed > kExtraSpeed && extraspeed) {
+        extraspeed->setActive(true);
+        JCAchievementMunger::UnlockAchievement(GPGSIds::achievement_speeding_ticket);
+    }
+    co_await engine::waitSeconds(0.8);
+}
+
+engine::Routine spin::getaccel() {
+    co_await engine::waitSeconds(0.8);
+    calibratey = engine::store().getFloat(keys::kCalibrateY);
+    calibratex = engine::store().getFloat(keys::kCalibrateX);
+}
+
+void spin::inspect(engine::Inspector& in) const {
+    in.field("speed", speed);
+    in.field("spinvelocity", spinvelocity);
+    if (body) in.field("angularVelocity", body->angularVelocity());
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// The body of every fighting top: its spin cap from the launch cord, the launch, the spin measure
+// `speed`, and the player's steering by tilt, touch or keys.
+#include <cstdint>
+
+#include "engine/core/behaviour.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/screen.h"
+
+namespace game {
+
+struct spin : engine::Behaviour {
+    engine::Ref<engine::Rigidbody> body;
+    engine::Ref<engine::GameObject> extraspeed;
+    int32_t spinvelocity = 500;
+    bool AI = false;
+    int32_t speed = 0;
+    engine::Ref<engine::ScreenText> RPMtext;
+    float calibratex = 0, calibratey = 0;
+    bool touchcontrol = false;
+    float touchx = 0, touchz = 0;
+    bool mp = false;
+    float sensitivity = 1;
+    int32_t RPM = 0;
+    int32_t rotationSpeed = 10;
+
+    // Launch torques of computer tops; a random few are added to the drawn one.
+    static constexpr int kLaunchTable[12] = {580, 560, 555, 535, 460, 450, 435, 420, 395, 285, 260, 100};
+    // Above this measure 0.2 s after the launch, the launch counts as very fast.
+    static constexpr int32_t kExtraSpeed = 6350;
+
+    void awake() override;
+    void start() override;
+    void inspect(engine::Inspector& in) const override;
+
+    void spin_();  // the launch
+    void check();
+    void accel();
+    void touch();
+    void kbrd();
+    void ifai();
+    engine::Routine f();
+    engine::Routine getaccel();
+
+    const engine::Invocables& invocables() const override;
+
+    // speed from an angular velocity: |w|^2 / 15, truncated toward zero.
+    static int32_t measure(engine::Vector3 angularVelocity);
+};
+
+}  // namespace game
