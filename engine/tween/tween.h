@@ -55,8 +55,8 @@ struct TweenId {
 
 class Tweens;
 
-// The fluent handle the tween functions return. Setting options after the tween has ended does
-// nothing.
+// The fluent handle the tween functions return, for setting options in the statement that starts
+// the tween; keep its TweenId, not the handle, for later. Options set after the end do nothing.
 class Tween {
 public:
     Tween() = default;
