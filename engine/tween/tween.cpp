@@ -90,7 +90,7 @@ namespace {
 // short of the exact duration.
 constexpr double kEndTolerance = 1e-5;
 
-void read(const Tweens::Spec& s, float out[4]) {
+void read(const Tweens::Params& s, float out[4]) {
     GameObject* o = s.target.get();
     Vector3 v;
     switch (s.kind) {
@@ -105,11 +105,11 @@ void read(const Tweens::Spec& s, float out[4]) {
 }
 }  // namespace
 
-Tween Tweens::start(World& w, Spec spec) {
+Tween Tweens::start(World& w, Params params) {
     Entry e;
     e.id = TweenId{nextId_++};
-    e.spec = std::move(spec);
-    e.spec.duration = std::max(0.0f, e.spec.duration);
+    e.params = std::move(params);
+    e.params.duration = std::max(0.0f, e.params.duration);
     e.scaledStart = w.time().time;
     e.realStart = w.time().realtimeSinceStartup;
     added_.push_back(std::move(e));
@@ -132,7 +132,7 @@ void Tweens::cancel(TweenId id) {
 void Tweens::cancel(const GameObject& target) {
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
-            if (e.spec.hasTarget && e.spec.target.get() == &target) e.dead = true;
+            if (e.params.hasTarget && e.params.target.get() == &target) e.dead = true;
 }
 
 void Tweens::cancelAll() {
@@ -145,7 +145,7 @@ bool Tweens::isActive(TweenId id) const { return find(id) != nullptr; }
 bool Tweens::isTweening(const GameObject& target) const {
     for (auto* list : {&entries_, &added_})
         for (auto& e : *list)
-            if (!e.dead && e.spec.hasTarget && e.spec.target.get() == &target) return true;
+            if (!e.dead && e.params.hasTarget && e.params.target.get() == &target) return true;
     return false;
 }
 
@@ -160,21 +160,21 @@ void Tweens::apply(Entry& e, float f) {
     for (int i = 0; i < 4; ++i) {
         // The ends are the given values exactly, not a + (b - a) * 1 with its rounding.
         if (f == 0)
-            v[i] = e.spec.from[i];
+            v[i] = e.params.from[i];
         else if (f == 1)
-            v[i] = e.spec.to[i];
+            v[i] = e.params.to[i];
         else
-            v[i] = e.spec.from[i] + (e.spec.to[i] - e.spec.from[i]) * f;
+            v[i] = e.params.from[i] + (e.params.to[i] - e.params.from[i]) * f;
     }
-    switch (e.spec.kind) {
-        case Kind::Position: e.spec.target->transform().setPosition({v[0], v[1], v[2]}); break;
-        case Kind::LocalPosition: e.spec.target->transform().setLocalPosition({v[0], v[1], v[2]}); break;
-        case Kind::Scale: e.spec.target->transform().setLocalScale({v[0], v[1], v[2]}); break;
+    switch (e.params.kind) {
+        case Kind::Position: e.params.target->transform().setPosition({v[0], v[1], v[2]}); break;
+        case Kind::LocalPosition: e.params.target->transform().setLocalPosition({v[0], v[1], v[2]}); break;
+        case Kind::Scale: e.params.target->transform().setLocalScale({v[0], v[1], v[2]}); break;
         case Kind::Value:
-            if (e.spec.onValue) e.spec.onValue(v[0]);
+            if (e.params.onValue) e.params.onValue(v[0]);
             break;
         case Kind::Colour:
-            if (e.spec.onColour) e.spec.onColour(Color{v[0], v[1], v[2], v[3]});
+            if (e.params.onColour) e.params.onColour(Color{v[0], v[1], v[2], v[3]});
             break;
     }
 }
@@ -184,10 +184,10 @@ bool Tweens::advance(Entry& e, double now) {
     if (local < 0) return false;
     if (!e.started) {
         e.started = true;
-        read(e.spec, e.spec.from);
+        read(e.params, e.params.from);
     }
     auto forward = [&](int64_t play) { return e.loop == Loop::Restart || play % 2 == 0; };
-    double d = e.spec.duration;
+    double d = e.params.duration;
     bool finite = e.plays > 0;
     if (d <= 0 || (finite && local >= d * e.plays - kEndTolerance)) {
         apply(e, forward(finite ? e.plays - 1 : 0) ? 1.0f : 0.0f);
@@ -209,7 +209,7 @@ void Tweens::frameBegin(World& w) {
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.dead) continue;
-        if (e.spec.hasTarget && !e.spec.target) {
+        if (e.params.hasTarget && !e.params.target) {
             e.dead = true;  // the object is gone: end without a word
             continue;
         }
@@ -240,7 +240,7 @@ Tweens* tweensOf(World& w) {
 Tween objectTween(GameObject& obj, Tweens::Kind kind, Vector3 to, float seconds) {
     Tweens* t = tweensOf(obj.world());
     if (!t || obj.destroyed()) return {};
-    Tweens::Spec s;
+    Tweens::Params s;
     s.kind = kind;
     s.target = &obj;
     s.hasTarget = true;
@@ -254,7 +254,7 @@ Tween objectTween(GameObject& obj, Tweens::Kind kind, Vector3 to, float seconds)
 Tween valueTween(World& w, GameObject* owner, float from, float to, float seconds, std::function<void(float)> fn) {
     Tweens* t = tweensOf(w);
     if (!t || (owner && owner->destroyed())) return {};
-    Tweens::Spec s;
+    Tweens::Params s;
     s.kind = Tweens::Kind::Value;
     s.target = owner;
     s.hasTarget = owner != nullptr;
@@ -268,7 +268,7 @@ Tween valueTween(World& w, GameObject* owner, float from, float to, float second
 Tween colourTween(World& w, GameObject* owner, Color from, Color to, float seconds, std::function<void(Color)> fn) {
     Tweens* t = tweensOf(w);
     if (!t || (owner && owner->destroyed())) return {};
-    Tweens::Spec s;
+    Tweens::Params s;
     s.kind = Tweens::Kind::Colour;
     s.target = owner;
     s.hasTarget = owner != nullptr;

@@ -83,7 +83,7 @@ class Tweens : public Module {
 public:
     enum class Kind { Position, LocalPosition, Scale, Value, Colour };
 
-    struct Spec {
+    struct Params {
         Kind kind = Kind::Value;
         Ref<GameObject> target;  // moved or scaled object, or a value tween's owner
         bool hasTarget = false;
@@ -94,7 +94,7 @@ public:
         std::function<void(Color)> onColour;
     };
     // Starts a tween at the world's current time.
-    Tween start(World& w, Spec spec);
+    Tween start(World& w, Params params);
 
     void cancel(TweenId id);
     void cancel(const GameObject& target);  // every tween on or owned by the object
@@ -109,7 +109,7 @@ private:
     friend class Tween;
     struct Entry {
         TweenId id;
-        Spec spec;
+        Params params;
         Ease ease = Ease::Linear;
         float delay = 0;
         int plays = 1;
