@@ -165,9 +165,12 @@ Font::Layout Font::layout(std::string_view text, int pixelSize, TextAlignment al
         if (atlas && atlas->baked) {
             stbtt_aligned_quad q;
             float qy = y;
-            stbtt_GetPackedQuad(atlas->chars, atlas->texture->width, atlas->texture->height, glyphSlot(cp), &x,
-                                &qy, &q, 0);
-            if (q.x1 > q.x0) out.quads.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
+            const int slot = glyphSlot(cp);
+            stbtt_GetPackedQuad(atlas->chars, atlas->texture->width, atlas->texture->height, slot, &x, &qy, &q, 0);
+            // Blanks advance without drawing.
+            const stbtt_packedchar& pc = atlas->chars[slot];
+            if (pc.x1 > pc.x0 && pc.y1 > pc.y0 && cp != ' ' && cp != 0xA0)
+                out.quads.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
         } else {
             x += float(size) * 0.55f;  // no font file: approximate advance
         }
