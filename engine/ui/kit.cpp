@@ -523,6 +523,7 @@ void runKit(PassState& p) {
     p.pointerOnKit = hover.element >= 0 || hover.outsideOpenList || hover.blocker;
 
     std::vector<Activation> acts;
+    bool listClosed = false;
     auto elementHit = [&](const Hit& h) -> const Element* {
         return h.element >= 0 ? &L.elements[size_t(h.element)] : nullptr;
     };
@@ -531,6 +532,7 @@ void runKit(PassState& p) {
         p.kit.hoverItem = -1;
         if (hover.outsideOpenList) {
             p.kit.openDropdown.reset();
+            listClosed = true;
         } else if (const Element* e = elementHit(hover); e && e->interactive) {
             p.kit.pressed = e->comp;
             p.kit.hoverItem = hover.item;
@@ -584,7 +586,7 @@ void runKit(PassState& p) {
         }
     }
 
-    if (!acts.empty()) {
+    if (!acts.empty() || listClosed) {
         for (const Activation& a : acts) activate(p, a);
         // What the callbacks changed (panels shown, values set) is drawn in this same pass.
         buildLayout(p, L);
@@ -609,7 +611,6 @@ void runKit(PassState& p) {
         p.drawn.push_back({it.label, Interface::ControlKind::DropdownItem,
                            Rect{it.rect.Min.x, it.rect.Min.y, it.rect.GetWidth(), it.rect.GetHeight()},
                            pressable(it.rect, L.openOwner, it.index)});
-    p.kit.openDropdown = L.openOwner >= 0 ? L.elements[size_t(L.openOwner)].comp : Ref<Component>();
 }
 
 }  // namespace engine::ui::detail
