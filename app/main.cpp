@@ -12,6 +12,7 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "engine/platform/window.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ int runHeadlessScene(const Options& o) {
     return 0;
 }
 
+int runWindowedGame(const Options& o) {
+    engine::WindowOptions w;
+    if (!engine::parseWindowSize(o.window, w.width, w.height)) {
+        std::cerr << "korvalin: --window takes WxH, for example 1280x720\n";
+        return 2;
+    }
+    w.fullscreen = o.fullscreen;
+    w.screenshotPath = o.screenshot;
+    w.screenshotAt = o.at;
+    app::Runtime rt(app::RuntimeOptions{.headless = false, .storePath = o.storePath, .seed = o.seed,
+                                        .screenWidth = w.width, .screenHeight = w.height});
+    std::string scene = o.scene.empty() ? rt.world().sceneName(0) : o.scene;
+    if (!rt.world().hasScene(scene)) {
+        std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+    rt.world().loadSceneNow(scene);
+    return engine::runWindowed(rt.world(), w);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,8 +118,7 @@ int main(int argc, char** argv) {
     try {
         if (!o.scenario.empty()) return runScenarioMode(o);
         if (o.headless) return runHeadlessScene(o);
-        std::cerr << "korvalin: the window is not available in this build; use --headless\n";
-        return 1;
+        return runWindowedGame(o);
     } catch (const std::exception& e) {
         std::cerr << "korvalin: " << e.what() << "\n";
         return 1;

@@ -1,16 +1,32 @@
 #include "app/runtime.h"
 
+#include <cstdlib>
 #include <thread>
 
+#include "engine/audio/audio.h"
+#include "engine/net/net.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/services/local_ads_bridge.h"
+#include "engine/platform/services/local_games_service.h"
+#include "engine/render/renderer.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/interface.h"
 #include "game/scenes/scene_table.h"
 
 namespace app {
 
+namespace {
+std::string profileName() {
+    const char* user = std::getenv("USER");
+    return user && *user ? user : "Player";
+}
+}  // namespace
+
 Runtime::Runtime(const RuntimeOptions& o) {
-    if (!o.storePath.empty()) store_ = std::make_unique<engine::Store>(std::filesystem::path(o.storePath));
-    else if (o.headless) store_ = std::make_unique<engine::Store>();
-    else store_ = std::make_unique<engine::Store>(engine::defaultStorePath());
+    std::filesystem::path storeFile;
+    if (!o.storePath.empty()) storeFile = o.storePath;
+    else if (!o.headless) storeFile = engine::defaultStorePath();
+    store_ = storeFile.empty() ? std::make_unique<engine::Store>() : std::make_unique<engine::Store>(storeFile);
     engine::setStore(store_.get());
 
     world_ = std::make_unique<engine::World>();
@@ -21,11 +37,27 @@ Runtime::Runtime(const RuntimeOptions& o) {
     dev.screenHeight = o.screenHeight;
     dev.processorCount = int(std::max(1u, std::thread::hardware_concurrency()));
 
+    // Input comes first so that every later module sees this frame's input.
     input_ = std::make_shared<engine::Input>();
     scripted_ = std::make_shared<engine::ScriptedInput>();
     input_->addSource(scripted_);
     world_->addModule(input_);
+    world_->addModule(std::make_shared<engine::PhysicsWorld>());
+    world_->addModule(std::make_shared<engine::Tweens>());
+    auto net = std::make_shared<engine::net::Net>();
+    // Headless runs never reach the network: scenarios answer requests with canned responses.
+    net->setNetworkEnabled(!o.headless);
+    world_->addModule(net);
+    world_->addModule(std::make_shared<engine::Audio>(engine::Audio::Options{.useDevice = !o.headless}));
+    world_->addModule(std::make_shared<engine::Renderer>());
     world_->addModule(std::make_shared<engine::Interface>());
+
+    // The local games service keeps its achievements and boards beside the settings store.
+    std::string gamesDb = storeFile.empty() ? std::string(":memory:") : (storeFile.parent_path() / "games.db").string();
+    auto games = std::make_shared<engine::LocalGamesService>(gamesDb, profileName());
+    games->activate();
+    world_->addModule(games);
+    world_->addModule(std::make_shared<engine::LocalAdsBridge>());
 
     game::registerTemplates(*world_);
     game::registerScenes(*world_);

@@ -153,11 +153,10 @@ public:
         } else if (kind == "http") {
             only(s, {"http"}, where);
             if (!v.isObject()) fail(v, where + " must be an object with \"match\"");
-            only(v, {"match", "status", "body", "error"}, where);
+            only(v, {"match", "status", "body"}, where);
             if (string(require(v, "match", where), where + " \"match\"").empty()) fail(v, where + " \"match\" must not be empty");
             if (const Value* st = v.find("status")) integer(*st, where + " \"status\"", 100, 599);
             if (const Value* b = v.find("body")) string(*b, where + " \"body\"");
-            if (const Value* e = v.find("error")) string(*e, where + " \"error\"");
         } else if (kind == "press") {
             only(s, {"press"}, where);
             string(v, where);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/net/net.h"
 #include "engine/render/camera.h"
 #include "engine/ui/interface.h"
 
@@ -155,6 +156,16 @@ engine::Vector2 Runner::screenPointOf(const Step& st, const std::string& name) {
 }
 
 bool Runner::extension(const Step& st, const Value& v) {
+    if (st.kind == "http") {
+        auto* net = r_.world.module<engine::net::Net>();
+        if (!net) return false;
+        engine::net::CannedResponse c;
+        c.match = v.find("match")->asString();
+        if (const Value* status = v.find("status")) c.status = int(status->asNumber());
+        if (const Value* body = v.find("body")) c.body = body->asString();
+        net->addCannedResponse(std::move(c));
+        return true;
+    }
     if (st.kind == "press") {
         auto* ui = r_.world.module<engine::Interface>();
         if (!ui) return false;
