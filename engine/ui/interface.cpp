@@ -225,7 +225,8 @@ void Interface::drawToast(World& w) {
     float maxW = screen.x * 0.8f;
     ImVec2 ts = ui::detail::measureText(t->text, f, maxW);
     float padX = size * 1.0f, padY = size * 0.6f;
-    float bw = std::min(maxW, ts.x) + padX * 2, bh = ts.y + padY * 2;
+    // A pixel of slack so that rounding the box never wraps a line that fits.
+    float bw = std::ceil(std::min(maxW, ts.x)) + 2 + padX * 2, bh = ts.y + padY * 2;
     ImVec2 c(screen.x * 0.5f, screen.y * 0.82f);
     ImRect box(ImVec2(std::floor(c.x - bw * 0.5f), std::floor(c.y - bh * 0.5f)),
                ImVec2(std::floor(c.x + bw * 0.5f), std::floor(c.y + bh * 0.5f)));

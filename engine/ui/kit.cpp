@@ -481,6 +481,7 @@ void drawLayout(PassState& p, const Layout& L, const Hit& hover, const Hit& pres
         const Element& e = L.elements[size_t(L.openOwner)];
         const ui::KitStyle& st = *e.style;
         dl->AddRectFilled(L.listRect.Min, L.listRect.Max, u32(st.list), st.rounding * e.pixels);
+        dl->AddRect(L.listRect.Min, L.listRect.Max, u32(st.outline), st.rounding * e.pixels);
         int selected = selectedOf(e);
         for (const ListItem& it : L.list) {
             bool hov = hover.element == L.openOwner && hover.item == it.index;

@@ -40,7 +40,8 @@ struct KitStyle {
     Color disabled{0.2f, 0.2f, 0.2f, 0.5f};
     Color accent{0.0f, 0.55f, 0.85f, 1.0f};  // check marks, slider fill
     Color track{0.12f, 0.13f, 0.17f, 1.0f};
-    Color list{0.10f, 0.11f, 0.15f, 0.98f};  // open dropdown lists
+    Color list{0.15f, 0.17f, 0.23f, 1.0f};  // open dropdown lists
+    Color outline{1, 1, 1, 0.25f};          // edge of open lists
     float rounding = 4;
 };
 
