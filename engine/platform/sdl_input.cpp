@@ -56,9 +56,10 @@ Vector3 SdlInput::padAccelerometerToDevice(const float s[3]) {
 
 DeviceOrientation SdlInput::orientationOf(Vector3 g) {
     if (g.sqrMagnitude() < 0.25f) return DeviceOrientation::Unknown;
+    // The axis gravity pulls along most decides, as phones do it.
     Vector3 n = g.normalized();
-    if (n.z < -0.8f) return DeviceOrientation::FaceUp;
-    if (n.z > 0.8f) return DeviceOrientation::FaceDown;
+    if (std::fabs(n.z) > std::max(std::fabs(n.x), std::fabs(n.y)))
+        return n.z < 0 ? DeviceOrientation::FaceUp : DeviceOrientation::FaceDown;
     if (std::fabs(n.y) >= std::fabs(n.x))
         return n.y < 0 ? DeviceOrientation::Portrait : DeviceOrientation::PortraitUpsideDown;
     return n.x < 0 ? DeviceOrientation::LandscapeLeft : DeviceOrientation::LandscapeRight;
