@@ -96,8 +96,11 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& o, std::
         win->addEventListener([src](const SDL_Event& e) { src->handle(e); });
         services::setRumbleHook([src] { src->rumble(0.7f, 250); });
     }
-    if (Interface* ui = world.module<Interface>())
+    if (Interface* ui = world.module<Interface>()) {
         ui->enableGlRendering(o.gles ? "#version 300 es" : "#version 330 core");
+        Renderer* rp = &r;
+        ui->setTextureResolver([rp](const Texture& t) { return std::uintptr_t(rp->textureHandle(t)); });
+    }
     return win;
 }
 

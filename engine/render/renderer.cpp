@@ -54,6 +54,8 @@ Texture Renderer::readPixels() const {
     return backend_->readPixels(width_, height_);
 }
 
+unsigned Renderer::textureHandle(const Texture& t) { return backend_ ? backend_->textureOf(t) : 0; }
+
 int Renderer::samples() const { return backend_ ? backend_->samples() : 0; }
 
 }  // namespace engine

@@ -52,6 +52,9 @@ public:
     Texture readPixels() const;
     const RenderStats& stats() const { return stats_; }
 
+    // The GL texture name of a picture, for the interface's drawing; 0 without a context.
+    unsigned textureHandle(const Texture& t);
+
     // Multisample count actually used for the scene (the device asks, the driver limits).
     int samples() const;
 

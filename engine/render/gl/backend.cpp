@@ -105,6 +105,7 @@ struct Backend::Target {
 Backend::Backend() = default;
 
 Backend::~Backend() {
+    for (auto& [t, b] : borrowed_) glDeleteTextures(1, &b.id);
     meshes_.clear();
     textures_.clear();
     target_.reset();
@@ -289,9 +290,38 @@ unsigned Backend::textureFor(const TexturePtr& t) {
     return slot->id;
 }
 
+unsigned Backend::textureOf(const Texture& t) {
+    if (auto it = textures_.find(&t); it != textures_.end()) {
+        auto src = it->second->source.lock();
+        if (src.get() == &t && it->second->version == t.version) return it->second->id;
+    }
+    if (t.width <= 0 || t.height <= 0 || t.rgba.size() < size_t(t.width) * size_t(t.height) * 4) return white_;
+    uint64_t fp = (uint64_t(uint32_t(t.width)) << 32 | uint32_t(t.height)) * 1099511628211ull;
+    const size_t step = std::max<size_t>(1, t.rgba.size() / 61);
+    for (size_t i = 0; i < t.rgba.size(); i += step) fp = (fp ^ t.rgba[i]) * 1099511628211ull;
+    Borrowed& b = borrowed_[&t];
+    b.lastUsed = frames_;
+    if (b.id && b.version == t.version && b.fingerprint == fp) return b.id;
+    b.fingerprint = fp;
+    if (b.id) glDeleteTextures(1, &b.id);
+    const size_t row = size_t(t.width) * 4;
+    std::vector<uint8_t> flipped(t.rgba.size());
+    for (int y = 0; y < t.height; ++y)
+        std::copy_n(&t.rgba[size_t(t.height - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    b.id = makeTexture(t.width, t.height, flipped.data(), t.repeat, t.smooth);
+    b.version = t.version;
+    return b.id;
+}
+
 void Backend::sweep() {
     std::erase_if(meshes_, [](auto& kv) { return kv.second->source.expired(); });
     std::erase_if(textures_, [](auto& kv) { return kv.second->source.expired(); });
+    // A borrowed picture not drawn for a few seconds may be gone; it is uploaded again if not.
+    std::erase_if(borrowed_, [&](auto& kv) {
+        if (frames_ - kv.second.lastUsed < 300) return false;
+        glDeleteTextures(1, &kv.second.id);
+        return true;
+    });
 }
 
 void Backend::ensureTargets(int width, int height, int wantSamples) {

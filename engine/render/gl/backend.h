@@ -48,6 +48,9 @@ public:
     void present(int width, int height);
     Texture readPixels(int width, int height) const;
     int samples() const { return samples_; }
+    // The GL name of a picture known only by reference (the interface draws these). Uploaded on
+    // first use; freed once it has not been asked for in a while.
+    unsigned textureOf(const Texture& t);
 
 private:
     struct Program;
@@ -84,6 +87,13 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Program>> programs_;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<const Texture*, std::unique_ptr<GpuTexture>> textures_;
+    struct Borrowed {
+        uint64_t version = 0;
+        uint64_t fingerprint = 0;  // size and sampled pixels: another picture at a reused address differs
+        unsigned id = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const Texture*, Borrowed> borrowed_;
     unsigned white_ = 0, dot_ = 0;
     unsigned emptyVao_ = 0, dynVao_ = 0, dynVbo_ = 0;
     std::vector<DynVertex> dyn_;
