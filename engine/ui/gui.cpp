@@ -261,6 +261,29 @@ bool enabled() {
     return p ? p->enabled : true;
 }
 
+StateScope::StateScope() {
+    PassState* p = activePass();
+    if (!p) return;
+    active_ = true;
+    skin_ = p->skinRef;
+    color_ = p->color;
+    content_ = p->contentColor;
+    background_ = p->backgroundColor;
+    enabled_ = p->enabled;
+    matrix_ = p->matrix;
+}
+
+StateScope::~StateScope() {
+    PassState* p = activePass();
+    if (!active_ || !p) return;
+    setSkin(skin_);
+    p->color = color_;
+    p->contentColor = content_;
+    p->backgroundColor = background_;
+    p->enabled = enabled_;
+    p->matrix = matrix_;
+}
+
 Vector2 screenSize() {
     PassState* p = activePass();
     return p ? p->screenSize : Vector2{};

@@ -58,6 +58,23 @@ Color backgroundColor();
 void setEnabled(bool on);
 bool enabled();
 
+// Saves the skin, colours, enabled flag and matrix and puts them back when it goes out of scope,
+// so that what one behaviour sets does not reach the controls drawn after it.
+class StateScope {
+public:
+    StateScope();
+    ~StateScope();
+    StateScope(const StateScope&) = delete;
+    StateScope& operator=(const StateScope&) = delete;
+
+private:
+    GuiSkinPtr skin_;
+    Color color_, content_, background_;
+    bool enabled_ = true;
+    Matrix matrix_;
+    bool active_ = false;
+};
+
 // The screen size of the current pass in pixels (0 x 0 outside a pass).
 Vector2 screenSize();
 bool inPass();

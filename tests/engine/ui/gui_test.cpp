@@ -262,6 +262,33 @@ TEST(ImmediateControls, DisabledControlsIgnorePressesAndNothingHappensOutsideAPa
     EXPECT_FLOAT_EQ(scroll.y, 30);
 }
 
+TEST(ImmediateControls, StateSetInAScopeEndsWithItAndEveryPassStartsFromTheDefaults) {
+    uitest::UiWorld u;
+    auto skin = std::make_shared<gui::GuiSkin>(gui::GuiSkin::defaultSkin());
+    skin->fontSize = 30;
+    std::vector<float> fontSizes;
+    std::vector<engine::Color> colours;
+    u.probe->draw = [&] {
+        colours.push_back(gui::color());
+        fontSizes.push_back(gui::skin().fontSize);
+        {
+            gui::StateScope scope;
+            gui::setSkin(skin);
+            gui::setColor({1, 0, 0, 1});
+            gui::setEnabled(false);
+            gui::setMatrixScale({2, 2});
+            fontSizes.push_back(gui::skin().fontSize);
+        }
+        EXPECT_EQ(gui::color(), engine::Color::white());
+        EXPECT_TRUE(gui::enabled());
+        EXPECT_EQ(gui::matrix(), gui::Matrix{});
+        gui::setColor({0, 1, 0, 1});  // left set on purpose: the next pass starts white again
+    };
+    u.frame(2);
+    EXPECT_EQ(fontSizes, (std::vector<float>{14, 30, 14, 30}));
+    EXPECT_EQ(colours, (std::vector<engine::Color>{engine::Color::white(), engine::Color::white()}));
+}
+
 TEST(ImmediateLayout, StacksControlsDownTheAreaAndWrapsLongLabels) {
     uitest::UiWorld u;
     float firstY = 0, afterShort = 0, afterLong = 0;
