@@ -1,0 +1,40 @@
+#pragma once
+// The game's sounds and music, generated in code. Sound effects are mono (so they can be placed in
+// the arena); music is stereo and loops seamlessly. Everything is deterministic: the same name
+// always gives the same samples.
+//
+//   sounds: "whoosh" (launch), "click" (button), "clash" (top against top), "hit" (hard hit),
+//           "hum" (spinning loop), "chime" (toast), "firework1", "firework2", "firework3"
+//   music:  "music_menu", "music_battle", "music_arcade"
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/clip.h"
+
+namespace game::content {
+
+constexpr int kSoundRate = 44100;
+
+class Sounds {
+public:
+    // The named clip, made on first use and kept; nullptr for a name that is not listed.
+    // Safe to call from any thread.
+    static engine::AudioClipPtr get(std::string_view name);
+    static bool has(std::string_view name);
+    static const std::vector<std::string>& names();
+    // Makes the clip afresh, without the cache (tools, checks of determinism, timing).
+    static engine::AudioClipPtr generate(std::string_view name);
+};
+
+namespace sounds {
+std::vector<float> whoosh();
+std::vector<float> click();
+std::vector<float> clash();
+std::vector<float> hit();
+std::vector<float> hum();  // exactly one second, periodic: the loop has no seam
+std::vector<float> chime();
+std::vector<float> firework(int variant);  // 1..3
+}  // namespace sounds
+
+}  // namespace game::content
