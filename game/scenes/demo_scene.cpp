@@ -11,6 +11,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/post_effects.h"
 #include "engine/render/screen.h"
+#include "game/content/look.h"
+#include "game/content/meshes.h"
+#include "game/content/parts.h"
+#include "game/content/stadiums.h"
+#include "game/content/textures.h"
 
 namespace game {
 namespace {
@@ -20,97 +25,37 @@ using engine::MeshPtr;
 using engine::Vector2;
 using engine::Vector3;
 
-// Revolves a (radius, height) profile about the y axis. The profile runs counter-clockwise in
-// the (radius, height) picture, so the surface faces outwards; profile corners sharper than
-// `creaseDegrees` get a hard edge.
-MeshPtr revolve(const std::vector<Vector2>& profile, int segments, float creaseDegrees = 30) {
-    auto m = std::make_shared<engine::Mesh>();
-    const size_t n = profile.size();
-    std::vector<Vector2> segNormal(n - 1);
-    for (size_t k = 0; k + 1 < n; ++k) {
-        Vector2 d = profile[k + 1] - profile[k];
-        float len = std::max(d.magnitude(), 1e-6f);
-        segNormal[k] = {d.y / len, -d.x / len};
-    }
-    const float cosCrease = std::cos(creaseDegrees * engine::kDeg2Rad);
-    auto blended = [&](size_t seg, size_t k) {
-        // Normal of segment `seg` at its profile point k, smoothed with the neighbour across k
-        // when the bend there is gentle.
-        Vector2 nrm = segNormal[seg];
-        size_t other = (k == seg) ? seg - 1 : seg + 1;
-        bool has = (k == seg) ? seg > 0 : seg + 1 < n - 1;
-        if (has) {
-            Vector2 o = segNormal[other];
-            if (nrm.x * o.x + nrm.y * o.y > cosCrease) {
-                Vector2 s = nrm + o;
-                nrm = s / std::max(s.magnitude(), 1e-6f);
-            }
-        }
-        return nrm;
-    };
-    for (size_t seg = 0; seg + 1 < n; ++seg) {
-        uint32_t base = uint32_t(m->positions.size());
-        for (size_t k : {seg, seg + 1}) {
-            Vector2 nrm = blended(seg, k);
-            for (int j = 0; j <= segments; ++j) {
-                float a = float(j) / float(segments) * 2 * engine::kPi;
-                float c = std::cos(a), s = std::sin(a);
-                m->positions.push_back({profile[k].x * c, profile[k].y, profile[k].x * s});
-                m->normals.push_back(Vector3{nrm.x * c, nrm.y, nrm.x * s}.normalized());
-                m->uvs.push_back({float(j) / float(segments), float(k) / float(n - 1)});
-            }
-        }
-        const uint32_t row = uint32_t(segments + 1);
-        for (uint32_t j = 0; j < uint32_t(segments); ++j) {
-            uint32_t a = base + j, b = base + j + 1, c = base + row + j + 1, d = base + row + j;
-            // Wind each triangle so its front faces the way its normals do.
-            auto tri = [&](uint32_t p, uint32_t q, uint32_t r) {
-                Vector3 f = Vector3::cross(m->positions[q] - m->positions[p], m->positions[r] - m->positions[p]);
-                Vector3 want = m->normals[p] + m->normals[q] + m->normals[r];
-                if (Vector3::dot(f, want) < 0) std::swap(q, r);
-                m->indices.insert(m->indices.end(), {p, q, r});
-            };
-            tri(a, b, c);
-            tri(a, c, d);
-        }
-    }
-    return m;
-}
+constexpr int kTopFamily = 1;  // the catalogue family whose top the showcase spins
+constexpr content::StadiumStyle kStadium = content::StadiumStyle::HexaComb;
 
-MeshPtr bowlMesh() {
-    std::vector<Vector2> p{{0, -0.6f}, {7.8f, -0.6f}, {7.8f, 2.1f}, {7.55f, 2.35f}, {7.1f, 2.35f}, {6.9f, 2.1f}};
-    // The inner surface, rim to middle: gentle near the middle, steep near the wall.
-    for (int i = 1; i <= 24; ++i) {
-        float r = 6.9f * (1 - float(i) / 24.0f);
-        float t = r / 6.9f;
-        p.push_back({r, 2.1f * (0.25f * t * t + 0.75f * std::pow(t, 6.0f))});
-    }
-    return revolve(p, 96, 35);
-}
+// Height of a bowl's inner surface by radius, read off its mesh: the highest upward-facing
+// vertices in each ring of radii.
+struct FloorProfile {
+    static constexpr int kBins = 96;
+    float maxRadius = 1;
+    std::vector<float> height = std::vector<float>(kBins, 0.0f);
 
-float bowlHeight(float r) {
-    float t = std::clamp(r / 6.9f, 0.0f, 1.0f);
-    return 2.1f * (0.25f * t * t + 0.75f * std::pow(t, 6.0f));
-}
-
-MeshPtr ringMesh(float inner, float outer, float height, int blades) {
-    // A toothed ring: the outer radius swells into `blades` blades.
-    std::vector<Vector2> prof{{inner, 0}, {outer, 0.02f}, {outer + 0.03f, height * 0.5f}, {outer, height - 0.02f},
-                              {inner, height}, {inner, 0}};
-    MeshPtr m = revolve(prof, 120, 40);
-    for (size_t i = 0; i < m->positions.size(); ++i) {
-        Vector3& p = m->positions[i];
-        float r = std::sqrt(p.x * p.x + p.z * p.z);
-        if (r <= inner + 0.01f) continue;
-        float a = std::atan2(p.z, p.x);
-        float tooth = std::pow(0.5f + 0.5f * std::cos(a * float(blades)), 3.0f);
-        float k = (r + tooth * 0.12f) / r;
-        p.x *= k;
-        p.z *= k;
+    explicit FloorProfile(const engine::Mesh& m, float rimRadius) : maxRadius(std::max(rimRadius, 0.1f)) {
+        std::vector<bool> seen(kBins, false);
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            if (i < m.normals.size() && m.normals[i].y < 0.3f) continue;
+            const Vector3& p = m.positions[i];
+            float r = std::sqrt(p.x * p.x + p.z * p.z);
+            int b = int(r / maxRadius * float(kBins - 1) + 0.5f);
+            if (b < 0 || b >= kBins) continue;
+            height[size_t(b)] = seen[size_t(b)] ? std::max(height[size_t(b)], p.y) : p.y;
+            seen[size_t(b)] = true;
+        }
+        // Rings without a vertex take their inner neighbour's height.
+        for (int b = 1; b < kBins; ++b)
+            if (!seen[size_t(b)]) height[size_t(b)] = height[size_t(b - 1)];
     }
-    m->recalculateNormals();
-    return m;
-}
+    float at(float r) const {
+        float f = std::clamp(r / maxRadius, 0.0f, 1.0f) * float(kBins - 1);
+        int b = std::min(int(f), kBins - 2);
+        return engine::mathf::lerp(height[size_t(b)], height[size_t(b + 1)], f - float(b));
+    }
+};
 
 engine::MaterialPtr glossy(Color c, float shininess, float reflectivity, Color spec = Color(1, 1, 1, 1)) {
     auto m = engine::makeMaterial(c);
@@ -120,47 +65,9 @@ engine::MaterialPtr glossy(Color c, float shininess, float reflectivity, Color s
     return m;
 }
 
-engine::TexturePtr floorPicture() {
-    // Rings and spokes round the bowl; u runs round the axis, v along the profile.
-    constexpr int w = 512, h = 256;
-    auto t = std::make_shared<engine::Texture>(w, h);
-    t->name = "demo bowl";
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float u = (float(x) + 0.5f) / w, v = 1 - (float(y) + 0.5f) / h;
-            float spokes = std::pow(std::fabs(std::cos(u * engine::kPi * 24)), 60.0f);
-            float rings = std::pow(std::fabs(std::cos(v * engine::kPi * 18)), 40.0f);
-            float k = 1 - 0.14f * std::max(spokes * (v > 0.45f ? 1.0f : 0.0f), rings);
-            t->set(x, y, Color(k, k, k, 1));
-        }
-    return t;
-}
-
-engine::TexturePtr gaugePicture() {
-    // A round gauge: a bright arc of remaining spin over a dark track.
-    constexpr int n = 128;
-    auto t = std::make_shared<engine::Texture>(n, n);
-    t->name = "demo gauge";
-    t->repeat = false;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (float(x) + 0.5f) / n * 2 - 1, dy = 1 - (float(y) + 0.5f) / n * 2;
-            float r = std::sqrt(dx * dx + dy * dy);
-            float a = std::atan2(dx, dy) / (2 * engine::kPi) + 0.5f;  // 0..1 clockwise from the bottom
-            float ring = std::clamp((0.1f - std::fabs(r - 0.78f)) * 40.0f, 0.0f, 1.0f);
-            float disc = std::clamp((0.62f - r) * 40.0f, 0.0f, 1.0f);
-            Color c(0, 0, 0, 0);
-            if (ring > 0) c = a < 0.72f ? Color::lerp(Color(1, 0.25f, 0.1f, 1), Color(1, 0.9f, 0.2f, 1), a / 0.72f)
-                                        : Color(0.15f, 0.15f, 0.2f, 1);
-            c.a = std::max(ring, disc * 0.55f);
-            if (disc > 0 && ring <= 0) c = Color(0.05f, 0.08f, 0.15f, disc * 0.55f);
-            t->set(x, y, c);
-        }
-    return t;
-}
-
 // Circles the bowl while spinning, leaning into the turn.
 struct DemoOrbit : engine::Behaviour {
+    std::shared_ptr<const FloorProfile> floor;
     float radius = 2.6f;
     float orbitSpeed = 70;   // degrees per second round the bowl
     float spinSpeed = 1400;  // degrees per second about the top's own axis
@@ -173,6 +80,7 @@ struct DemoOrbit : engine::Behaviour {
         spin += spinSpeed * dt;
         float a = angle * engine::kDeg2Rad;
         float r = radius + 0.25f * std::sin(a * 3);
+        auto bowlHeight = [&](float rr) { return floor ? floor->at(rr) : 0.0f; };
         Vector3 p{r * std::cos(a), bowlHeight(r), r * std::sin(a)};
         transform().setPosition(p);
         // Lean against the bowl's slope, then spin about the leaning axis.
@@ -214,10 +122,10 @@ void buildDemoScene(engine::World& world) {
     engine::GameObject& camObj = world.create("Main Camera");
     camObj.tag = "MainCamera";
     auto& cam = camObj.add<engine::Camera>();
-    cam.fieldOfView = 50;
+    cam.fieldOfView = 46;
     cam.clearFlags = engine::CameraClear::Skybox;
-    camObj.transform().setPosition({0, 6.2f, -8.6f});
-    camObj.transform().lookAt({0, 0.3f, 1.4f});
+    camObj.transform().setPosition({0, 7.4f, -10.2f});
+    camObj.transform().lookAt({0, 0.2f, 1.2f});
     camObj.add<engine::Vignette>();
 
     engine::GameObject& sun = world.create("Directional light");
@@ -234,38 +142,32 @@ void buildDemoScene(engine::World& world) {
     fillLight.range = 14;
     fill.transform().setPosition({-5, 4, -3});
 
+    // The stadium: every piece of the classic bowl with its own look, on a dark floor.
+    const content::StadiumModel& model = content::stadium(kStadium);
     engine::GameObject& stadium = world.create("Stadium");
-    auto bowlMat = glossy(Color(0.16f, 0.42f, 0.72f, 1), 0.5f, 0.3f, Color(0.35f, 0.38f, 0.42f, 1));
-    bowlMat->mainTexture = floorPicture();
-    stadium.add<engine::MeshRenderer>(bowlMesh(), bowlMat);
-    engine::GameObject& ground = world.create("Ground");
-    ground.add<engine::MeshRenderer>(revolve({{0, -0.6f}, {40, -0.6f}}, 64),
-                                     glossy(Color(0.28f, 0.25f, 0.3f, 1), 0.2f, 0.1f, Color(0.2f, 0.2f, 0.2f, 1)));
-    engine::GameObject& rim = world.create("Rim", &stadium);
-    {
-        std::vector<Vector2> band{{7.05f, 2.3f}, {7.7f, 2.3f}, {7.7f, 2.42f}, {7.05f, 2.42f}, {7.05f, 2.3f}};
-        rim.add<engine::MeshRenderer>(revolve(band, 96, 40), glossy(Color(0.95f, 0.75f, 0.2f, 1), 0.8f, 0.5f));
+    std::shared_ptr<const FloorProfile> floorProfile;
+    for (const content::StadiumPiece& piece : model.pieces) {
+        if (!piece.collides) continue;  // the catcher ring sits out of sight below the rim
+        engine::GameObject& o = world.create(piece.name, &stadium);
+        engine::TexturePtr tex = piece.name == "bowl" ? content::stadiumFloorTexture(model.style) : nullptr;
+        o.add<engine::MeshRenderer>(piece.mesh, content::makeMaterial(piece.look, tex));
+        if (piece.name == "bowl") floorProfile = std::make_shared<FloorProfile>(*piece.mesh, model.rimRadiusX);
     }
+    engine::GameObject& ground = world.create("Ground");
+    ground.add<engine::MeshRenderer>(content::cylinder(40, 0.1f, 64),
+                                     glossy(Color(0.26f, 0.23f, 0.28f, 1), 0.2f, 0.05f, Color(0.15f, 0.15f, 0.15f, 1)));
+    ground.transform().setPosition({0, -0.9f, 0});
 
-    // The top: base, weight disk, attack ring and chip stacked on the spin axis.
+    // The top: the four parts of one family stacked on the spin axis.
     engine::GameObject& top = world.create("Top");
     top.tag = "Player";
-    auto& orbit = top.add<DemoOrbit>();
-    (void)orbit;
-    engine::GameObject& base = world.create("Base", &top);
-    base.add<engine::MeshRenderer>(
-        revolve({{0, 0}, {0.06f, 0.02f}, {0.1f, 0.08f}, {0.28f, 0.2f}, {0.3f, 0.28f}, {0.12f, 0.32f}, {0, 0.32f}}, 64),
-        glossy(Color(0.12f, 0.12f, 0.16f, 1), 0.7f, 0.4f));
-    engine::GameObject& disk = world.create("Weight disk", &top);
-    disk.add<engine::MeshRenderer>(
-        revolve({{0.1f, 0.3f}, {0.46f, 0.3f}, {0.47f, 0.35f}, {0.46f, 0.39f}, {0.1f, 0.39f}, {0.1f, 0.3f}}, 96),
-        glossy(Color(0.78f, 0.8f, 0.85f, 1), 0.9f, 0.75f));
-    engine::GameObject& ring = world.create("Attack ring", &top);
-    ring.add<engine::MeshRenderer>(ringMesh(0.2f, 0.36f, 0.13f, 3), glossy(Color(0.9f, 0.12f, 0.1f, 1), 0.75f, 0.45f));
-    ring.transform().setLocalPosition({0, 0.37f, 0});
-    engine::GameObject& chip = world.create("Chip", &top);
-    chip.add<engine::MeshRenderer>(revolve({{0, 0.47f}, {0.17f, 0.47f}, {0.17f, 0.53f}, {0.12f, 0.56f}, {0, 0.56f}}, 48),
-                                   glossy(Color(1.0f, 0.8f, 0.1f, 1), 0.85f, 0.5f));
+    top.add<DemoOrbit>().floor = floorProfile;
+    for (content::PartKind kind : content::kPartKinds) {
+        content::PartModel part = content::partModel(kind, kTopFamily);
+        engine::GameObject& o = world.create(content::partModelName(kind, kTopFamily), &top);
+        o.add<engine::MeshRenderer>(part.mesh, content::makeMaterial(part.look));
+    }
+
     // The trail streams from the attack ring, above the floor it runs over.
     engine::GameObject& trailObj = world.create("Trail", &top);
     trailObj.transform().setLocalPosition({0, 0.42f, 0});
@@ -278,6 +180,9 @@ void buildDemoScene(engine::World& world) {
 
     engine::GameObject& sparkObj = world.create("Sparks");
     auto& ps = sparkObj.add<engine::ParticleSystem>();
+    ps.material = engine::makeMaterial();
+    ps.material->blend = engine::Blend::Additive;
+    ps.material->mainTexture = content::sparkTexture();
     ps.playOnAwake = true;
     ps.emissionRate = 25;
     ps.startLifetime = 0.55f;
@@ -319,7 +224,7 @@ void buildDemoScene(engine::World& world) {
 
     engine::GameObject& gauge = world.create("Gauge");
     auto& pic = gauge.add<engine::ScreenTexture>();
-    pic.texture = gaugePicture();
+    pic.texture = content::gaugeFrames()[28];
     pic.pixelInset = {-148, 20, 128, 128};
     gauge.transform().setPosition({1, 0, 0});
 
