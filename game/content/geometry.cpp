@@ -62,6 +62,9 @@ void bridgeHole(std::vector<Vector2>& pts, std::vector<uint32_t>& poly, const st
         };
         for (size_t i = 0; i < poly.size(); ++i)
             if (edgeBlocks(poly[i], poly[(i + 1) % poly.size()])) return true;
+        // The hole itself too: a bridge must not cut back across the hole it starts from.
+        for (size_t i = 0; i < hole.size(); ++i)
+            if (edgeBlocks(hole[i], hole[(i + 1) % hole.size()])) return true;
         for (const auto& h : pending)
             for (size_t i = 0; i < h.size(); ++i)
                 if (edgeBlocks(h[i], h[(i + 1) % h.size()])) return true;

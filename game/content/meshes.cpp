@@ -111,26 +111,35 @@ MeshPtr lathe(const std::vector<Vector2>& rawProfile, const LatheOptions& o) {
     };
 
     // A ring is one circle of vertices sharing a profile point and a normal; its first vertex
-    // index is stored, and column k is at ring + k (smooth) or ring + 2k, ring + 2k + 1 (faceted).
+    // index is stored. Smooth rings have N + 1 columns (the last repeats the first for the uv
+    // seam); faceted rings have S + 1 columns per facet, so facets keep hard edges. Quad q of a
+    // ring spans columns left(q) and right(q).
+    const int S = o.faceted ? std::max(o.facetSubdivisions, 1) : 1;
+    const int quads = N * S;
+    // Angles wrap exactly, so the seam's vertices coincide bit for bit and weld without a crack.
+    auto corner = [&](Vector2 p, int k) { return position(p, angle(float(k % N))); };
     auto addRing = [&](size_t j, Vector2 n) {
         uint32_t first = uint32_t(m.positions.size());
         float v = along[j] / total;
         if (!o.faceted) {
-            for (int k = 0; k <= N; ++k) {
-                float a = angle(float(k));
-                vert(m, position(prof[j], a), smoothNormal(n, a), {float(k) / float(N), v}, colorAt(j));
-            }
+            for (int k = 0; k <= N; ++k)
+                vert(m, corner(prof[j], k), smoothNormal(n, angle(float(k % N))), {float(k) / float(N), v}, colorAt(j));
         } else {
             for (int k = 0; k < N; ++k) {
-                Vector3 fn = facetNormal(n, k);
-                for (int e = 0; e < 2; ++e)
-                    vert(m, position(prof[j], angle(float(k + e))), fn, {float(k + e) / float(N), v}, colorAt(j));
+                Vector3 fn = facetNormal(n, k), a = corner(prof[j], k), b = corner(prof[j], k + 1);
+                for (int e = 0; e <= S; ++e) {
+                    float t = float(e) / float(S);
+                    Vector3 p = e == 0 ? a : e == S ? b : a + (b - a) * t;
+                    vert(m, p, fn, {(float(k) + t) / float(N), v}, colorAt(j));
+                }
             }
         }
         return first;
     };
-    auto left = [&](uint32_t ring, int k) { return o.faceted ? ring + uint32_t(2 * k) : ring + uint32_t(k); };
-    auto right = [&](uint32_t ring, int k) { return o.faceted ? ring + uint32_t(2 * k + 1) : ring + uint32_t(k + 1); };
+    auto left = [&](uint32_t ring, int q) {
+        return o.faceted ? ring + uint32_t((q / S) * (S + 1) + q % S) : ring + uint32_t(q);
+    };
+    auto right = [&](uint32_t ring, int q) { return left(ring, q) + 1; };
 
     std::vector<Vector2> segNormal(pn - 1);
     for (size_t s = 0; s + 1 < pn; ++s) segNormal[s] = normal2(prof[s], prof[s + 1]);
@@ -156,8 +165,8 @@ MeshPtr lathe(const std::vector<Vector2>& rawProfile, const LatheOptions& o) {
         uint32_t ra = startRing[s], rb = endRing[s + 1];
         bool aAxis = prof[s].x <= onAxis, bAxis = prof[s + 1].x <= onAxis;
         if (aAxis && bAxis) continue;
-        for (int k = 0; k < N; ++k) {
-            uint32_t A = left(ra, k), B = right(ra, k), C = left(rb, k), D = right(rb, k);
+        for (int q = 0; q < quads; ++q) {
+            uint32_t A = left(ra, q), B = right(ra, q), C = left(rb, q), D = right(rb, q);
             if (!bAxis) tri(m, A, C, D);
             if (!aAxis) tri(m, A, D, B);
         }

@@ -29,6 +29,7 @@ struct LatheOptions {
     int segments = 48;          // steps around the axis
     float creaseDegrees = 35;   // profile bends sharper than this get a hard edge
     bool faceted = false;       // flat sides around the axis (a polygonal solid)
+    int facetSubdivisions = 1;  // columns across each flat side (finer meshes for collision)
     float startDegrees = 0;     // angle of the first segment, from +x towards +z
     float scaleX = 1, scaleZ = 1;  // stretch into an oval
     Color color = Color::white();

@@ -11,13 +11,18 @@ using engine::Mesh;
 
 namespace {
 
+// Angle of a blade's centre line at fraction t of its length.
+float bladeAngle(const BladeSpec& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return -(b.sweepDegrees * t + b.hookDegrees * t * t * t * t) * kDeg2Rad;
+}
+
 // Outline of one blade seen from above, lying along +x; it trails towards -z as it reaches out.
 Outline bladeOutline(const BladeSpec& b, float rootRadius) {
     const int steps = 10;
     auto centre = [&](float t) {
         float r = rootRadius + (b.tipRadius - rootRadius) * t;
-        float phi = -(b.sweepDegrees * t + b.hookDegrees * t * t * t * t) * kDeg2Rad;
-        return std::pair{r, phi};
+        return std::pair{r, bladeAngle(b, t)};
     };
     auto halfWidth = [&](float t) {
         // Pointed blades narrow fast near the tip; round ones keep their width to the end.
@@ -83,9 +88,19 @@ MeshPtr attackRing(const RingSpec& s) {
         Shape shape{bladeOutline(bl, std::min(bl.rootRadius, ro - 0.02f)), {}};
         float h = std::min(bl.thickness, t - b);
         auto blade = extrude(shape, {.bottom = -h / 2, .top = h / 2, .creaseDegrees = 40});
-        // The tilt turns the blade about its radial line, so its leading edge dips.
-        Quaternion tilt = axisAngle(Vector3::right(), bl.tiltDegrees);
-        appendRound(*ring, blade, bl.count, bl.phaseDegrees, tilt, {0, (b + t) * 0.5f, 0});
+        if (bl.tiltDegrees != 0) {
+            // Tilt slopes the blade across its width along the whole curve, so the leading edge
+            // dips below the trailing one the same way at root and tip.
+            const float root = std::min(bl.rootRadius, ro - 0.02f), slope = std::tan(bl.tiltDegrees * kDeg2Rad);
+            for (Vector3& p : blade->positions) {
+                float r = std::hypot(p.x, p.z);
+                float centreAngle = bladeAngle(bl, (r - root) / std::max(bl.tipRadius - root, 1e-3f));
+                float across = (std::atan2(p.z, p.x) - centreAngle) * r;
+                p.y += slope * across;
+            }
+            blade->recalculateNormals();
+        }
+        appendRound(*ring, blade, bl.count, bl.phaseDegrees, Quaternion{}, {0, (b + t) * 0.5f, 0});
     }
     return ring;
 }

@@ -128,7 +128,7 @@ const std::array<Family, kFamilyCount>& families() {
         {"BT", "Bortalune",
          {{0.86f, 0.15f, 0.60f, 1}, {0.55f, 0.56f, 0.60f, 1}, {0.97f, 0.97f, 0.97f, 1}, {0.66f, 0.66f, 0.70f, 1}},
          // three hammer heads, wider at the tip
-         ringWith({.count = 3, .rootWidth = 0.10f, .tipWidth = 0.22f, .sweepDegrees = 10, .sharpness = 0.0f}),
+         ringWith({.count = 3, .tipRadius = 0.47f, .rootWidth = 0.10f, .tipWidth = 0.22f, .sweepDegrees = 10, .sharpness = 0.0f}),
          {.lobes = 3, .lobeDepth = 0.05f, .holes = 3, .holeSize = 0.06f, .holePhaseDegrees = 60},
          {.tip = TipKind::Flat, .tipRadius = 0.12f, .tipShade = 0.25f},
          {.points = 3, .innerRatio = 0.5f, .windowRatio = 0.45f, .rotationDegrees = 30}},

@@ -87,6 +87,7 @@ engine::MeshPtr bowl(const BowlSpec& s) {
     LatheOptions lo{.segments = s.sides > 0 ? s.sides : s.segments,
                     .creaseDegrees = 30,
                     .faceted = s.sides > 0,
+                    .facetSubdivisions = s.sides > 0 ? std::max(1, s.segments / s.sides) : 1,
                     .startDegrees = s.startDegrees,
                     .scaleX = s.scaleX,
                     .scaleZ = s.scaleZ};
@@ -252,7 +253,7 @@ StadiumModel build(StadiumStyle style) {
         spec.floorRadius = 6.2f * std::sqrt(2.0f);
         spec.curve = 1.0f;
         spec.wallHeight = 2.2f;
-        spec.radialSteps = 8;
+        spec.radialSteps = 12;
         bowlLook = look({0.30f, 0.25f, 0.46f, 1});
         break;
     }
@@ -293,7 +294,7 @@ StadiumModel build(StadiumStyle style) {
     if (style == StadiumStyle::Droid) {
         auto trim = std::make_shared<Mesh>();
         trim->name = "trim";
-        auto bolt = cylinder(0.1f, 0.08f, 12);
+        auto bolt = cylinder(0.17f, 0.1f, 16);
         for (int i = 0; i < 20; ++i) {
             float a = (18.0f + 18.0f * float(i)) * kDeg2Rad;
             float r = spec.rimRadius + spec.rimWidth * 0.5f;

@@ -32,6 +32,14 @@ TEST(Triangulate, CoversTheShapeMinusItsHolesWhateverTheOrientation) {
                                                       circle({-0.6f, 0}, 0.15f, 12), circle({0, 0.6f}, 0.15f, 12)}}},
         {"holes in a row", {rectangle({0, 0}, 4, 1), {circle({-1, 0}, 0.3f, 10), circle({0, 0}, 0.3f, 10), circle({1, 0}, 0.3f, 10)}}},
         {"star with window", {star({0, 0}, 1, 0.4f, 5), {circle({0, 0}, 0.2f, 12)}}},
+        {"ring of holes round a centre hole", [] {
+             Shape s{circle({0, 0}, 0.42f, 96), {circle({0, 0}, 0.075f, 32)}};
+             for (int i = 0; i < 10; ++i) {
+                 float a = 2 * kPi * float(i) / 10;
+                 s.holes.push_back(circle({0.3f * std::cos(a), 0.3f * std::sin(a)}, 0.025f, 20));
+             }
+             return s;
+         }()},
         {"crescent cut-outs", {circle({0, 0}, 1, 64), {arcSlot(0.5f, 0.7f, 10, 100, 12), arcSlot(0.5f, 0.7f, 130, 220, 12)}}},
     };
     for (const Case& c : cases) {
@@ -46,6 +54,9 @@ TEST(Triangulate, CoversTheShapeMinusItsHolesWhateverTheOrientation) {
             sum += cr * 0.5;
         }
         EXPECT_NEAR(sum, area(c.shape), 1e-4 * area(c.shape)) << c.name;
+        // Ear clipping a polygon with h holes bridged in always yields n + 2h - 2 triangles;
+        // fewer means corners were dropped and the caps would not meet the walls.
+        EXPECT_EQ(tris.size() / 3, pts.size() + 2 * c.shape.holes.size() - 2) << c.name;
     }
 }
 
