@@ -272,6 +272,31 @@ TEST_F(AudioWorld, PlacedSourcesFollowTheMainCamera) {
     EXPECT_GT(peak(0) + peak(1), 0.4f);
 }
 
+// Music is stereo and interface sounds are unplaced, but either kind can be placed or blended;
+// the blend may change while the clip plays.
+TEST_F(AudioWorld, SpatialBlendPlacesAnyClipAndMayChangeWhilePlaying) {
+    std::vector<float> lr(2 * 2 * kRate);
+    for (int i = 0; i < 2 * kRate; ++i)
+        lr[2 * size_t(i)] = lr[2 * size_t(i) + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * 500 * i / kRate));
+    struct Case { AudioClipPtr clip; const char* what; };
+    for (const Case& c : {Case{tone(500, 2.0), "mono"}, Case{AudioClip::fromFloat("st", kRate, 2, lr), "stereo"}}) {
+        auto& s = source(c.clip, {3, 0, 0});
+        s.loop = true;
+        s.play();
+        w.advance(0.2);
+        EXPECT_NEAR(peak(0), peak(1), 0.01f) << c.what << ": unplaced, both sides alike";
+        s.spatialBlend = 1.0f;
+        w.advance(0.2);
+        EXPECT_GT(peak(1), 2 * peak(0)) << c.what << ": placed on the right";
+        s.spatialBlend = 0.5f;
+        w.advance(0.2);
+        EXPECT_GT(peak(1), 1.2f * peak(0)) << c.what << ": half placed leans right";
+        EXPECT_GT(peak(0), 0.1f) << c.what << ": and is still heard on the left";
+        EXPECT_TRUE(s.isPlaying());
+        s.stop();
+    }
+}
+
 TEST_F(AudioWorld, AnAudioListenerTakesPrecedenceOverTheCamera) {
     auto& ear = w.create("ear");
     ear.addComponent<engine::AudioListener>();
