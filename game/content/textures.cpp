@@ -1,6 +1,9 @@
 #include "game/content/textures.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -89,9 +92,18 @@ Outline toPixels(const Outline& o, float cx, float cy, float scale) {
 float gradientNoise(float x, float y, uint32_t seed, int period) {
     int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     float fx = x - float(x0), fy = y - float(y0);
+    // 256 evenly spread unit gradients, looked up instead of computed for every corner.
+    static const std::array<engine::Vector2, 256> gradients = [] {
+        std::array<engine::Vector2, 256> g;
+        for (size_t i = 0; i < g.size(); ++i) {
+            float a = 2 * kPi * float(i) / float(g.size());
+            g[i] = {std::cos(a), std::sin(a)};
+        }
+        return g;
+    }();
     auto corner = [&](int ix, int iy, float dx, float dy) {
-        float a = float(hash(wrap(ix, period), wrap(iy, period), seed)) * (2 * kPi / 4294967296.0f);
-        return std::cos(a) * dx + std::sin(a) * dy;
+        const engine::Vector2& g = gradients[hash(wrap(ix, period), wrap(iy, period), seed) >> 24];
+        return g.x * dx + g.y * dy;
     };
     float n00 = corner(x0, y0, fx, fy), n10 = corner(x0 + 1, y0, fx - 1, fy);
     float n01 = corner(x0, y0 + 1, fx, fy - 1), n11 = corner(x0 + 1, y0 + 1, fx - 1, fy - 1);
@@ -136,7 +148,13 @@ TexturePtr noiseTexture(int size, int cells, Color dark, Color light, uint32_t s
 }
 
 TexturePtr stadiumFloorTexture(StadiumStyle style, int size) {
+    static std::mutex lock;
+    static std::map<std::pair<int, int>, TexturePtr> cache;
+    std::lock_guard guard(lock);
+    TexturePtr& cached = cache[{int(style), size}];
+    if (cached) return cached;
     auto t = make(size, size, "floor " + stadiumDisplayName(style));
+    cached = t;
     const float px = 2.0f / float(size);  // one pixel in centred units
     auto ringLine = [&](float r, float spacing, float width) {
         float d = std::fabs(r / spacing - std::round(r / spacing)) * spacing;
@@ -208,8 +226,12 @@ Color gaugeColor(float fill) {
     return fill < 0.5f ? mix(red, yellow, fill * 2) : mix(yellow, green, (fill - 0.5f) * 2);
 }
 
-std::vector<TexturePtr> gaugeFrames(int size) {
-    std::vector<TexturePtr> frames;
+const std::vector<TexturePtr>& gaugeFrames(int size) {
+    static std::mutex lock;
+    static std::map<int, std::vector<TexturePtr>> cache;
+    std::lock_guard guard(lock);
+    std::vector<TexturePtr>& frames = cache[size];
+    if (!frames.empty()) return frames;
     frames.reserve(kGaugeFrames);
     const float c = float(size) * 0.5f, outer = float(size) * 0.46f, inner = float(size) * 0.31f;
     for (int i = 0; i < kGaugeFrames; ++i) {

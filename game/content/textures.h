@@ -27,13 +27,14 @@ TexturePtr noiseTexture(int size, int cells, engine::Color dark, engine::Color l
 
 // The floor picture of a stadium, meant to be tinted by the bowl's material colour (mostly light
 // tones, with the pattern that gives the stadium its character). Mapped from above across the
-// whole bowl.
+// whole bowl. Built once per style and size, then shared.
 TexturePtr stadiumFloorTexture(StadiumStyle style, int size = 512);
 
 // The spin gauge: 101 pictures, index 0 a full ring and index 100 an empty one; each step empties
 // one hundredth of the ring, and the colour runs from green (full) through yellow to red.
+// Built once per size and shared (like the floors): treat the pictures as read-only.
 inline constexpr int kGaugeFrames = 101;
-std::vector<TexturePtr> gaugeFrames(int size = 128);
+const std::vector<TexturePtr>& gaugeFrames(int size = 128);
 // The colour the gauge shows at a given fill (1 full, 0 empty).
 engine::Color gaugeColor(float fill);
 
