@@ -7,7 +7,7 @@ namespace game::content {
 
 struct SurfaceLook {
     engine::Color color = engine::Color::white();  // "_Color"
-    engine::Color specColor{0.5f, 0.5f, 0.5f, 1};  // "_SpecColor"
+    engine::Color specularColor{0.5f, 0.5f, 0.5f, 1};  // "_SpecColor"
     float shininess = 0.6f;                         // "_Shininess", 0..1
     float reflectivity = 0.35f;                     // "_Reflectivity", 0..1
 };

@@ -12,13 +12,13 @@ using engine::Mesh;
 namespace {
 
 // Angle of a blade's centre line at fraction t of its length.
-float bladeAngle(const BladeSpec& b, float t) {
+float bladeAngle(const BladeParams& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return -(b.sweepDegrees * t + b.hookDegrees * t * t * t * t) * kDeg2Rad;
 }
 
 // Outline of one blade seen from above, lying along +x; it trails towards -z as it reaches out.
-Outline bladeOutline(const BladeSpec& b, float rootRadius) {
+Outline bladeOutline(const BladeParams& b, float rootRadius) {
     const int steps = 10;
     auto centre = [&](float t) {
         float r = rootRadius + (b.tipRadius - rootRadius) * t;
@@ -67,7 +67,7 @@ void appendRound(Mesh& into, const MeshPtr& part, int count, float phaseDeg, Qua
 
 }  // namespace
 
-MeshPtr attackRing(const RingSpec& s) {
+MeshPtr attackRing(const RingParams& s) {
     const float b = s.bottom, t = s.top, ri = s.innerRadius, ro = s.outerRadius, e = s.bevel;
     // Closed annulus: bottom, bevelled outer edge, top, inner wall back down.
     // Closed annulus: bottom, bevelled outer wall, a top sloping up towards the middle, and the
@@ -84,7 +84,7 @@ MeshPtr attackRing(const RingSpec& s) {
     ring->name = "attack ring";
 
     if (s.blades.count > 0) {
-        const BladeSpec& bl = s.blades;
+        const BladeParams& bl = s.blades;
         Shape shape{bladeOutline(bl, std::min(bl.rootRadius, ro - 0.02f)), {}};
         float h = std::min(bl.thickness, t - b);
         auto blade = extrude(shape, {.bottom = -h / 2, .top = h / 2, .creaseDegrees = 40});
@@ -105,7 +105,7 @@ MeshPtr attackRing(const RingSpec& s) {
     return ring;
 }
 
-MeshPtr weightDisk(const DiskSpec& s) {
+MeshPtr weightDisk(const DiskParams& s) {
     Shape shape;
     shape.outer = lobedCircle(s.radius, s.lobes, s.lobeDepth, s.segments, s.lobeSharpness);
     if (s.centreHole > 0) shape.holes.push_back(circle({0, 0}, s.centreHole, 32));
@@ -144,7 +144,7 @@ MeshPtr weightDisk(const DiskSpec& s) {
     return disk;
 }
 
-MeshPtr base(const BaseSpec& s) {
+MeshPtr base(const BaseParams& s) {
     std::vector<Vector2> prof;
     std::vector<Color> shades;
     const Color tipC{s.tipShade, s.tipShade, s.tipShade, 1}, bodyC = Color::white();
@@ -213,7 +213,7 @@ MeshPtr base(const BaseSpec& s) {
     auto mesh = lathe(prof, lo);
 
     if (s.fins > 0) {
-        BladeSpec fin{.count = s.fins,
+        BladeParams fin{.count = s.fins,
                       .rootRadius = s.bodyRadius * 0.7f,
                       .tipRadius = s.bodyRadius + s.finLength,
                       .rootWidth = 0.07f,
@@ -229,7 +229,7 @@ MeshPtr base(const BaseSpec& s) {
     return mesh;
 }
 
-MeshPtr chip(const ChipSpec& s) {
+MeshPtr chip(const ChipParams& s) {
     const float b = s.bottom, t = s.top, r = s.radius, e = 0.012f;
     const Color bodyC{s.bodyShade, s.bodyShade, s.bodyShade, 1};
     auto mesh = lathe({{0, b}, {r - e, b}, {r, b + e}, {r, t - e}, {r - e, t}, {0, t}},

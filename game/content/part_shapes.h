@@ -6,7 +6,7 @@
 namespace game::content {
 
 // Blades are drawn along +x from the centre, then dealt out evenly round the y axis.
-struct BladeSpec {
+struct BladeParams {
     int count = 3;
     float rootRadius = 0.28f, tipRadius = 0.5f;
     float rootWidth = 0.14f, tipWidth = 0.05f;  // across the blade, in units
@@ -18,18 +18,18 @@ struct BladeSpec {
     float phaseDegrees = 0;
 };
 
-struct RingSpec {
+struct RingParams {
     float innerRadius = 0.17f, outerRadius = 0.34f;
     float bottom = 0.36f, top = 0.5f;
     float bevel = 0.02f;
     int segments = 64;
-    BladeSpec blades;
+    BladeParams blades;
 };
-MeshPtr attackRing(const RingSpec& spec);
+MeshPtr attackRing(const RingParams& params);
 
 enum class HoleShape { Circle, Slot, Crescent, Triangle };
 
-struct DiskSpec {
+struct DiskParams {
     float radius = 0.42f;
     float bottom = 0.3f, top = 0.38f;
     int segments = 96;
@@ -44,11 +44,11 @@ struct DiskSpec {
     float centreHole = 0.075f;   // the shaft passes here
     float hubHeight = 0.02f;     // collar round the centre hole, above the plate
 };
-MeshPtr weightDisk(const DiskSpec& spec);
+MeshPtr weightDisk(const DiskParams& params);
 
 enum class TipKind { Flat, Sharp, Ball, SemiFlat, RubberWide, WideBall, Needle };
 
-struct BaseSpec {
+struct BaseParams {
     TipKind tip = TipKind::Sharp;
     float tipRadius = 0.06f;
     float tipHeight = 0.1f;
@@ -61,11 +61,11 @@ struct BaseSpec {
     float finSweepDegrees = 25;
     float tipShade = 0.35f;      // grey tone of the tip (darker reads as rubber or metal)
 };
-MeshPtr base(const BaseSpec& spec);
+MeshPtr base(const BaseParams& params);
 
 // The raised picture on a chip: a star (sharp or rounded into petals), optionally with a round
 // window cut through the middle, and a thin ring round the rim.
-struct ChipSpec {
+struct ChipParams {
     float radius = 0.15f;
     float bottom = 0.47f, top = 0.53f;
     int points = 5;
@@ -78,6 +78,6 @@ struct ChipSpec {
     float rotationDegrees = 90;
     float bodyShade = 0.55f;
 };
-MeshPtr chip(const ChipSpec& spec);
+MeshPtr chip(const ChipParams& params);
 
 }  // namespace game::content

@@ -17,14 +17,14 @@ struct Family {
     const char* abbreviation;
     const char* topName;
     FamilyColors colors;
-    RingSpec ring;
-    DiskSpec disk;
-    BaseSpec base;
-    ChipSpec chip;
+    RingParams ring;
+    DiskParams disk;
+    BaseParams base;
+    ChipParams chip;
 };
 
-RingSpec ringWith(BladeSpec blades, float bandOuter = 0.31f) {
-    RingSpec r;
+RingParams ringWith(BladeParams blades, float bandOuter = 0.31f) {
+    RingParams r;
     r.blades = blades;
     r.outerRadius = bandOuter;
     return r;

@@ -25,14 +25,14 @@ void planarUvs(Mesh& m, float halfX, float halfZ) {
         m.uvs[i] = {m.positions[i].x / (2 * halfX) + 0.5f, m.positions[i].z / (2 * halfZ) + 0.5f};
 }
 
-float wallCurve(const BowlSpec& s, float u) {
+float wallCurve(const BowlParams& s, float u) {
     u = std::clamp(u, 0.0f, 1.0f);
     return s.wallHeight * (s.curve * u * u + (1 - s.curve) * std::pow(u, s.steepness));
 }
 
 }  // namespace
 
-float bowlHeight(const BowlSpec& s, float r) {
+float bowlHeight(const BowlParams& s, float r) {
     if (r <= s.floorRadius) return 0;
     float u = (r - s.floorRadius) / std::max(s.rimRadius - s.floorRadius, 1e-3f);
     if (s.terraces <= 0) return wallCurve(s, u);
@@ -41,7 +41,7 @@ float bowlHeight(const BowlSpec& s, float r) {
     return wallCurve(s, ring / float(s.terraces));
 }
 
-engine::MeshPtr bowl(const BowlSpec& s) {
+engine::MeshPtr bowl(const BowlParams& s) {
     std::vector<Vector2> prof;
     std::vector<Color> shade;
     auto add = [&](float r, float y, float tone) {
@@ -204,69 +204,69 @@ SurfaceLook look(Color c, float shininess = 0.5f, float reflectivity = 0.2f) {
 StadiumModel build(StadiumStyle style) {
     StadiumModel st;
     st.style = style;
-    BowlSpec spec;
+    BowlParams params;
     SurfaceLook bowlLook = look({0.74f, 0.78f, 0.86f, 1});
     switch (style) {
     case StadiumStyle::Classic: break;
     case StadiumStyle::Deep:
-        spec.rimRadius = 6.5f;
-        spec.wallHeight = 2.6f;
-        spec.curve = 0.55f;
-        spec.steepness = 3;
+        params.rimRadius = 6.5f;
+        params.wallHeight = 2.6f;
+        params.curve = 0.55f;
+        params.steepness = 3;
         bowlLook = look({0.25f, 0.36f, 0.72f, 1}, 0.6f, 0.3f);
         break;
     case StadiumStyle::Terraced:
-        spec.terraces = 5;
-        spec.floorRadius = 2.0f;
-        spec.curve = 0.6f;
-        spec.steepness = 3;
+        params.terraces = 5;
+        params.floorRadius = 2.0f;
+        params.curve = 0.6f;
+        params.steepness = 3;
         bowlLook = look({0.86f, 0.70f, 0.50f, 1}, 0.3f, 0.1f);
         break;
     case StadiumStyle::Oval:
-        spec.scaleX = 8.0f / 7.0f;
-        spec.scaleZ = 5.6f / 7.0f;
-        spec.segments = 128;
+        params.scaleX = 8.0f / 7.0f;
+        params.scaleZ = 5.6f / 7.0f;
+        params.segments = 128;
         bowlLook = look({0.30f, 0.66f, 0.42f, 1});
         break;
     case StadiumStyle::Rotator:
-        spec.floorRadius = 2.6f;
-        spec.centreHole = 2.2f;
+        params.floorRadius = 2.6f;
+        params.centreHole = 2.2f;
         bowlLook = look({0.82f, 0.56f, 0.30f, 1});
         break;
     case StadiumStyle::HexaComb:
-        spec.floorRadius = 4.6f;
-        spec.steepness = 2.5f;
-        spec.curve = 0.5f;
+        params.floorRadius = 4.6f;
+        params.steepness = 2.5f;
+        params.curve = 0.5f;
         bowlLook = look({0.18f, 0.56f, 0.68f, 1}, 0.7f, 0.35f);
         break;
     case StadiumStyle::Droid:
-        spec.sides = 10;
-        spec.startDegrees = 18;
-        spec.radialSteps = 40;
+        params.sides = 10;
+        params.startDegrees = 18;
+        params.radialSteps = 40;
         bowlLook = look({0.46f, 0.49f, 0.54f, 1}, 0.8f, 0.5f);
         break;
     case StadiumStyle::Cubes:
         // A square pit: four flat walls (a four-sided lathe turned to face the axes).
-        spec.sides = 4;
-        spec.startDegrees = 45;
-        spec.rimRadius = 7.2f * std::sqrt(2.0f);
-        spec.floorRadius = 6.2f * std::sqrt(2.0f);
-        spec.curve = 1.0f;
-        spec.wallHeight = 2.2f;
-        spec.radialSteps = 12;
+        params.sides = 4;
+        params.startDegrees = 45;
+        params.rimRadius = 7.2f * std::sqrt(2.0f);
+        params.floorRadius = 6.2f * std::sqrt(2.0f);
+        params.curve = 1.0f;
+        params.wallHeight = 2.2f;
+        params.radialSteps = 12;
         bowlLook = look({0.30f, 0.25f, 0.46f, 1});
         break;
     }
-    st.rimRadiusX = spec.rimRadius * spec.scaleX;
-    st.rimRadiusZ = spec.rimRadius * spec.scaleZ;
-    st.rimHeight = spec.wallHeight;
-    st.floorRadius = spec.floorRadius;
+    st.rimRadiusX = params.rimRadius * params.scaleX;
+    st.rimRadiusZ = params.rimRadius * params.scaleZ;
+    st.rimHeight = params.wallHeight;
+    st.floorRadius = params.floorRadius;
     if (style == StadiumStyle::Cubes) {
         st.rimRadiusX = st.rimRadiusZ = 7.2f;  // half-width of the square
         st.floorRadius = 6.2f;
     }
 
-    auto bowlMesh = bowl(spec);
+    auto bowlMesh = bowl(params);
     if (style == StadiumStyle::Cubes) {
         // The cubes are the floor; the pit's own floor lies below their resting bottoms.
         for (Vector3& p : bowlMesh->positions) p.y -= 0.6f;
@@ -275,7 +275,7 @@ StadiumModel build(StadiumStyle style) {
 
     if (style == StadiumStyle::Rotator) {
         // The turning platform: a disk flush with the floor with three raised ribs to push tops.
-        float r = spec.centreHole - 0.04f;
+        float r = params.centreHole - 0.04f;
         auto centre = lathe({{0, -0.3f}, {r, -0.3f}, {r, -0.02f}, {r - 0.03f, 0}, {0, 0}},
                             {.segments = 72, .creaseDegrees = 30});
         for (int i = 0; i < 3; ++i) {
@@ -287,7 +287,7 @@ StadiumModel build(StadiumStyle style) {
     }
     if (style == StadiumStyle::HexaComb) {
         // Tiles are inlaid: they stand only a hair proud of the floor so tops glide across them.
-        auto tiles = honeycombFloor(spec.floorRadius - 0.05f, 0.42f, 0.06f, 0.06f);
+        auto tiles = honeycombFloor(params.floorRadius - 0.05f, 0.42f, 0.06f, 0.06f);
         for (Vector3& p : tiles->positions) p.y -= 0.045f;
         st.pieces.push_back({"tiles", tiles, look({0.92f, 0.86f, 0.62f, 1}, 0.6f, 0.3f), false, false});
     }
@@ -297,8 +297,8 @@ StadiumModel build(StadiumStyle style) {
         auto bolt = cylinder(0.17f, 0.1f, 16);
         for (int i = 0; i < 20; ++i) {
             float a = (18.0f + 18.0f * float(i)) * kDeg2Rad;
-            float r = spec.rimRadius + spec.rimWidth * 0.5f;
-            trim->append(*bolt, {r * std::cos(a), spec.wallHeight + 0.06f, r * std::sin(a)});
+            float r = params.rimRadius + params.rimWidth * 0.5f;
+            trim->append(*bolt, {r * std::cos(a), params.wallHeight + 0.06f, r * std::sin(a)});
         }
         st.pieces.push_back({"trim", trim, look({0.96f, 0.78f, 0.12f, 1}, 0.8f, 0.4f), false, false});
     }
@@ -309,10 +309,10 @@ StadiumModel build(StadiumStyle style) {
         st.cubeSize = spacing * 0.92f;
     }
 
-    float outer = spec.rimRadius + spec.rimWidth + 0.25f;
-    float catcherY = -spec.thickness - 0.8f;
+    float outer = params.rimRadius + params.rimWidth + 0.25f;
+    float catcherY = -params.thickness - 0.8f;
     st.pieces.push_back({"catcher",
-                         catcherRing(outer + 0.1f, outer + 3.0f, catcherY, 0.1f, spec.scaleX, spec.scaleZ),
+                         catcherRing(outer + 0.1f, outer + 3.0f, catcherY, 0.1f, params.scaleX, params.scaleZ),
                          look({0.12f, 0.12f, 0.14f, 1}, 0.1f, 0.0f), false, false});
     return st;
 }

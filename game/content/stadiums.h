@@ -54,7 +54,7 @@ struct StadiumModel {
 const StadiumModel& stadium(StadiumStyle style);
 
 // The shape of a lathed bowl.
-struct BowlSpec {
+struct BowlParams {
     float rimRadius = 7;
     float wallHeight = 2;
     float floorRadius = 0;     // flat middle; 0: the whole floor is one curve
@@ -70,9 +70,9 @@ struct BowlSpec {
     int segments = 96;
     int radialSteps = 28;
 };
-engine::MeshPtr bowl(const BowlSpec& spec);
+engine::MeshPtr bowl(const BowlParams& params);
 // Height of the bowl's inner surface at radius r (in the unstretched profile).
-float bowlHeight(const BowlSpec& spec, float r);
+float bowlHeight(const BowlParams& params, float r);
 
 // A flat ring from r0 to r1 around the y axis at height y, `thickness` deep.
 engine::MeshPtr catcherRing(float innerRadius, float outerRadius, float y, float thickness = 0.1f,
