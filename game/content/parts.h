@@ -4,15 +4,15 @@
 // a base and a chip, plus the names the game shows for them.
 //
 // Scale and stacking (the physics and the scene builders rely on these numbers):
-// - A top is about 1 unit across (attack-ring blade tips reach a radius of about 0.5) and stands
-//   about 0.55 units tall; stadiums are bowls 14 to 16 units across.
+// - A top is about 1 unit across (attack-ring blades reach a radius of 0.46 to 0.6) and stands
+//   0.55 units tall; stadiums are bowls about 15 units across (12.5 to 18, see stadiums.h).
 // - All four part models are built in the top's own frame: y up, the spin axis is the y axis, and
 //   the tip of the base touches y = 0. Put every part model at the top object's origin with no
-//   offset and they stack by themselves:
-//       base         y 0     .. 0.315  (tip at the bottom, a shaft stub on top)
-//       weight disk  y 0.30  .. 0.40   (radius about 0.42-0.47, centre hole for the shaft)
-//       attack ring  y 0.36  .. 0.50   (band radius 0.17-0.34, blades out to about 0.5)
-//       chip         y 0.47  .. 0.55   (radius 0.15, seated inside the ring's band)
+//   offset and they stack by themselves (measured over all fifteen families):
+//       base         y 0     .. 0.315  radius 0.34-0.44 (tip at the bottom, a shaft stub on top)
+//       weight disk  y 0.29  .. 0.40   radius 0.42-0.48 (a centre hole for the shaft)
+//       attack ring  y 0.355 .. 0.505  band radius 0.17-0.31, blades out to 0.46-0.6
+//       chip         y 0.47  .. 0.55   radius 0.15, seated inside the ring's band
 // - Vertex colours are grey tones for detail (a darker tip, a bright emblem); the hue comes from
 //   the material colour in PartLook, so a part can be recoloured without rebuilding its mesh.
 #include <array>
