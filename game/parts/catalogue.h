@@ -22,8 +22,8 @@ using content::PartKind;
 
 inline constexpr int kFamilies = 15;
 // The body every top starts from before its parts are added.
-inline constexpr float kBaseMass = 1.0f;
-inline constexpr float kBaseAngularDrag = 0.09f;
+inline constexpr float kBaseMass = 2.5f;
+inline constexpr float kBaseAngularDrag = 0.035f;
 
 struct Ratings {
     int attack = 1, defence = 1, endurance = 1;  // stars, 1..4

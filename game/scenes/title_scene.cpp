@@ -1,4 +1,5 @@
 #include "game/audio/firsttimemusic.h"
+#include "game/modes/achievements.h"
 #include "game/parts/unlock_parts.h"
 #include "game/scenes/scenes.h"
 
@@ -13,6 +14,9 @@ void buildTitleScene(engine::World& world) {
     engine::GameObject& title = world.create("title");
     title.add<firsttimemusic>();
     title.add<UnlockParts>();
+    // The achievement tracker lives for the whole run; the title screen is shown once per run.
+    if (!world.findIncludingInactive("AchievementsManager"))
+        world.create("AchievementsManager").add<AchievementsManager>();
 }
 
 }  // namespace game
