@@ -389,33 +389,28 @@ void World::addTemplate(std::string name, TemplateBuilder build) { templates_[st
 
 bool World::hasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
 
-GameObject* World::instantiate(std::string_view name) {
-    auto it = templates_.find(name);
-    if (it == templates_.end()) {
-        log::warn("no template named '" + std::string(name) + "'");
-        return nullptr;
-    }
-    GameObject* root = nullptr;
-    build([&] {
-        root = &it->second(*this);
-        root->name = std::string(name) + "(Clone)";
-    });
-    return root && !root->destroyed() ? root : nullptr;
-}
+GameObject* World::instantiate(std::string_view name) { return instantiateWith(name, nullptr); }
 
 GameObject* World::instantiate(std::string_view name, Vector3 position, Quaternion rotation, Transform* parent) {
+    return instantiateWith(name, [&](GameObject& root) {
+        if (parent) root.transform().setParent(parent, false);
+        root.transform().setPosition(position);
+        root.transform().setRotation(rotation);
+    });
+}
+
+GameObject* World::instantiateWith(std::string_view name, const std::function<void(GameObject&)>& place) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
         log::warn("no template named '" + std::string(name) + "'");
         return nullptr;
     }
     GameObject* root = nullptr;
+    // Placed inside the build, so that awake already sees the instance where it belongs.
     build([&] {
         root = &it->second(*this);
         root->name = std::string(name) + "(Clone)";
-        if (parent) root->transform().setParent(parent, false);
-        root->transform().setPosition(position);
-        root->transform().setRotation(rotation);
+        if (place) place(*root);
     });
     return root && !root->destroyed() ? root : nullptr;
 }

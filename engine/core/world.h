@@ -198,6 +198,7 @@ private:
     void runRoutines();
     void processDestroys();
     void performSceneLoad(const std::string& name);
+    GameObject* instantiateWith(std::string_view name, const std::function<void(GameObject&)>& place);
     void finishBuild();
     void awakeAndEnable(Component& c);
     void destroyNow(GameObject& obj);
