@@ -7,6 +7,8 @@
 
 namespace engine {
 
+Liveness& Transform::liveness() { return owner_.liveness(); }
+
 Vector3 Transform::transformPoint(Vector3 p) const {
     Vector3 inParent = localPosition_ + localRotation_ * Vector3::scale(localScale_, p);
     return parent_ ? parent_->transformPoint(inParent) : inParent;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 
@@ -18,6 +19,9 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return owner_; }
+    // A transform lives as long as its object, so a Ref<Transform> reads empty once the object
+    // is destroyed.
+    Liveness& liveness();
 
     // Local values (relative to the parent).
     Vector3 localPosition() const { return localPosition_; }
