@@ -10,6 +10,9 @@
 //   on the calling thread (llvmpipe transforms vertices and bins triangles there and wakes its
 //   rasteriser threads at every change of target). DemoFrameCpu minus EmptyFrameCpu is what the
 //   scene's content costs to submit.
+// DemoFrameSubmitCpu: DemoFrameCpu on Mesa's no-op driver (GALLIUM_NOOP), which accepts every
+//   call and draws nothing: the engine's own cost of a rendered frame, with the driver's vertex
+//   and raster work left out. This is the figure the 2 ms budget is for.
 // DemoFrameHeadless: the same frame without a context, for the update alone.
 // DemoFrameWall: wall time of a whole frame to finished pixels (glFinish included); on llvmpipe
 //   this is mostly software rasterisation.
@@ -17,7 +20,9 @@
 #include <epoxy/gl.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/world.h"
 #include "engine/platform/window.h"
@@ -58,14 +63,21 @@ struct Demo {
     ~Demo() { world.shutdown(); }
 };
 
-void frameCpu(benchmark::State& state, bool empty) {
+void frameCpu(benchmark::State& state, bool empty, bool noopDriver = false) {
     if (!korvalin_test::Display::ensure()) {
         state.SkipWithError("no display");
         return;
     }
+    // Mesa reads this when the window's display connection opens its screen.
+    if (noopDriver) setenv("GALLIUM_NOOP", "1", 1);
     Demo d(true, int(state.range(0)), empty);
+    if (noopDriver) unsetenv("GALLIUM_NOOP");
     if (!d.window) {
         state.SkipWithError("no window");
+        return;
+    }
+    if (noopDriver && std::string_view(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) != "NOOP") {
+        state.SkipWithError("the driver has no no-op mode");
         return;
     }
     for (int i = 0; i < 30; ++i) d.world.frame(1.0 / 60);  // uploads and warm caches
@@ -83,8 +95,10 @@ void frameCpu(benchmark::State& state, bool empty) {
 }
 void DemoFrameCpu(benchmark::State& state) { frameCpu(state, false); }
 void EmptyFrameCpu(benchmark::State& state) { frameCpu(state, true); }
+void DemoFrameSubmitCpu(benchmark::State& state) { frameCpu(state, false, true); }
 BENCHMARK(DemoFrameCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyFrameCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DemoFrameSubmitCpu)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void DemoFrameHeadless(benchmark::State& state) {
     Demo d(false, 1);

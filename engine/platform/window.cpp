@@ -199,8 +199,16 @@ int runWindowed(World& world, const WindowOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     uint64_t frames = 0;
     int code = 0;
+    int keepAwake = -1;  // as last applied
     while (true) {
         if (!win->pumpEvents()) break;
+        if (int want = world.device().keepAwake ? 1 : 0; want != keepAwake) {
+            if (want)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
+            keepAwake = want;
+        }
         Uint64 start = SDL_GetPerformanceCounter();
         double dt = double(start - last) / freq;
         last = start;
