@@ -8,6 +8,7 @@
 // The top body is the rigid body on the root object of the model's hierarchy.
 #include "engine/core/behaviour.h"
 #include "engine/physics/rigidbody.h"
+#include "game/content/parts.h"
 
 namespace game {
 
@@ -59,5 +60,9 @@ struct aendurance : engine::Behaviour {
     engine::Routine apply();
     void inspect(engine::Inspector& in) const override;
 };
+
+// Puts the three applicators with the catalogue's physical values on the model of part `index`
+// of `kind`, as the arena scenes carry them (a chip gets none).
+void addStatApplicators(engine::GameObject& model, content::PartKind kind, int index);
 
 }  // namespace game
