@@ -29,6 +29,30 @@ bool childShapePair(const btCollisionShape* a, const btCollisionShape* b) {
     return ea->impl->layersCollide(layers::mask(ea->layer), layers::mask(eb->layer));
 }
 
+// Triangle meshes are one-sided. A shape that crossed a face (a small tip pushed through a thin
+// floor in one step) would otherwise be pushed on through it; instead it is pushed back out in
+// front, as deep as its furthest point behind the face.
+void keepInFront(btManifoldPoint& cp, const btCollisionObjectWrapper* convexW, const btCollisionObjectWrapper* triW) {
+    const auto* tri = static_cast<const btTriangleShape*>(triW->getCollisionShape());
+    const btTransform& meshT = triW->getWorldTransform();
+    btVector3 n;
+    tri->calcNormal(n);
+    n = meshT.getBasis() * n;  // the front, world space
+    if (cp.m_normalWorldOnB.dot(n) >= 0) return;
+    const auto* convex = static_cast<const btConvexShape*>(convexW->getCollisionShape());
+    const btTransform& shapeT = convexW->getWorldTransform();
+    btVector3 deepest = shapeT * convex->localGetSupportingVertex(shapeT.getBasis().transpose() * -n);
+    btVector3 v0 = meshT * tri->m_vertices1[0];
+    btScalar depth = (deepest - v0).dot(n);
+    btVector3 onFace = deepest - n * depth;
+    cp.m_normalWorldOnB = n;
+    cp.m_distance1 = depth;
+    cp.m_positionWorldOnA = deepest;
+    cp.m_positionWorldOnB = onFace;
+    cp.m_localPointA = convexW->getCollisionObject()->getWorldTransform().invXform(deepest);
+    cp.m_localPointB = triW->getCollisionObject()->getWorldTransform().invXform(onFace);
+}
+
 // Every new or refreshed contact point: smooth internal triangle edges, combine the two colliders'
 // materials, and stamp the point with the two collider ids so reports know which child touched.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -39,6 +63,7 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
         if (root->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
             static_cast<const btBvhTriangleMeshShape*>(root)->getTriangleInfoMap())
             btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+        if (w0->getCollisionShape()->isConvex()) keepInFront(cp, w0, w1);
     }
     ColliderEntry* a = Impl::resolve(w0);
     ColliderEntry* b = Impl::resolve(w1);

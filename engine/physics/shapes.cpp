@@ -239,13 +239,20 @@ BuiltShape buildShape(const Collider::Spec& spec, Vector3 scale, bool concave, b
                 out.triangleInfo = std::make_unique<btTriangleInfoMap>();
                 btGenerateInternalEdgeInfo(tri.get(), out.triangleInfo.get());
             }
-            // Weighed as its hull, should the object ever need mass properties.
-            BuiltShape hull;
-            buildHull(pts, hull);
-            out.volume = hull.volume;
-            out.com = hull.com;
-            out.inertia = hull.inertia;
-            out.minHalfExtent = hull.minHalfExtent;
+            // Weighed as its bounding box, should a kinematic body carrying it ever need a centre
+            // of mass; the hull of a stadium of thousands of triangles is not worth computing.
+            btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+            for (const auto& p : pts) {
+                mn.setMin(p);
+                mx.setMax(p);
+            }
+            btVector3 sz = (mx - mn) + btVector3(1e-3f, 1e-3f, 1e-3f);
+            out.volume = double(sz.x()) * sz.y() * sz.z();
+            out.com = (mn + mx) * btScalar(0.5);
+            out.inertia = diag(out.volume / 12 * (sz.y() * sz.y() + sz.z() * sz.z()),
+                               out.volume / 12 * (sz.x() * sz.x() + sz.z() * sz.z()),
+                               out.volume / 12 * (sz.x() * sz.x() + sz.y() * sz.y()));
+            out.minHalfExtent = float(std::min({sz.x(), sz.y(), sz.z()}) * 0.5f);
             out.shape = std::move(tri);
             break;
         }
