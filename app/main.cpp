@@ -58,6 +58,44 @@ int runScenarioMode(const Options& o) {
     return 0;
 }
 
+// A short match in the first arena with a good pull on the launcher, told as it goes.
+int runDemoMatch(const Options& o) {
+    app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = o.seed});
+    std::string scene = o.scene.empty() ? "arena1" : o.scene;
+    if (!rt.world().hasScene(scene)) {
+        std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+    rt.world().loadSceneNow("title");
+    rt.world().advance(0.2);
+    rt.world().loadSceneNow(scene);
+    app::Scenario s;
+    auto step = [&](const std::string& json) {
+        app::Scenario one = app::parseScenario("{\"steps\": [" + json + "]}", "demo");
+        s.steps.push_back(one.steps.front());
+    };
+    step(R"({"wait": 2.8})");
+    step(R"({"drag": "Launcher", "to": [1100, 300], "seconds": 0.12})");
+    step(R"({"wait": 3})");
+    app::runScenario(s, app::ScenarioRun{rt.world(), rt.store(), rt.scriptedInput()}, "demo");
+    std::cout << "demo match in " << scene << ": launched; opponents released at 5 s\n";
+    engine::GameObject* win = nullptr;
+    engine::GameObject* lose = nullptr;
+    while (rt.world().time().timeSinceLevelLoad < 180) {
+        rt.world().advance(1.0);
+        win = rt.world().find("Win");
+        lose = rt.world().find("Lose");
+        if (win || lose) break;
+    }
+    double t = rt.world().time().timeSinceLevelLoad;
+    if (win) std::cout << "you won after " << int(t) << " s of game time\n";
+    else if (lose) std::cout << "you lost after " << int(t) << " s of game time\n";
+    else std::cout << "no result after " << int(t) << " s\n";
+    std::cout << "Matches Played " << rt.store().getInt("Matches Played") << ", Wins " << rt.store().getInt("Wins")
+              << ", Exp " << rt.store().getInt("Exp") << "\n";
+    return 0;
+}
+
 int runHeadlessScene(const Options& o) {
     app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = o.seed});
     std::string scene = o.scene.empty() ? rt.world().sceneName(0) : o.scene;
@@ -117,6 +155,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (!o.scenario.empty()) return runScenarioMode(o);
+        if (o.headless && o.demo) return runDemoMatch(o);
         if (o.headless) return runHeadlessScene(o);
         return runWindowedGame(o);
     } catch (const std::exception& e) {

@@ -29,6 +29,19 @@ Value vec(engine::Vector3 v) {
 }
 }  // namespace
 
+Value objectJson(engine::GameObject& o) {
+    Value ob(Object{});
+    ob.set("name", Value(o.name));
+    ob.set("tag", Value(o.tag));
+    ob.set("active", Value(o.activeInHierarchy()));
+    ob.set("position", vec(o.transform().position()));
+    engine::Inspector in;
+    for (auto& c : o.components())
+        if (!c->destroyed()) c->inspect(in);
+    if (!in.empty()) ob.set("fields", in.fields());
+    return ob;
+}
+
 Value storeValueJson(const engine::StoreValue& v) {
     Value out(Object{});
     switch (v.type()) {
@@ -60,19 +73,8 @@ Value buildReport(engine::World& world, const engine::Store& store) {
     report.set("events", std::move(events));
 
     Value objects(Array{});
-    for (engine::GameObject* o : world.allObjects()) {
-        if (!o->activeInHierarchy()) continue;
-        Value ob(Object{});
-        ob.set("name", Value(o->name));
-        ob.set("tag", Value(o->tag));
-        ob.set("active", Value(true));
-        ob.set("position", vec(o->transform().position()));
-        engine::Inspector in;
-        for (auto& c : o->components())
-            if (!c->destroyed()) c->inspect(in);
-        if (!in.empty()) ob.set("fields", in.fields());
-        objects.push(std::move(ob));
-    }
+    for (engine::GameObject* o : world.allObjects())
+        if (o->activeInHierarchy()) objects.push(objectJson(*o));
     report.set("objects", std::move(objects));
     return report;
 }

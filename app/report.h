@@ -10,6 +10,8 @@
 namespace app {
 
 engine::json::Value buildReport(engine::World& world, const engine::Store& store);
+// One object as reports list it: name, tag, active, position and inspected fields.
+engine::json::Value objectJson(engine::GameObject& o);
 // A store value as reports print it: {"int": 3}, {"float": 0.7}, {"string": "x"}.
 engine::json::Value storeValueJson(const engine::StoreValue& v);
 // Writes atomically (temporary file, then rename) so a reader never sees half a report.

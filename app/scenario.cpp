@@ -160,6 +160,13 @@ public:
         } else if (kind == "press") {
             only(s, {"press"}, where);
             string(v, where);
+        } else if (kind == "snapshot") {
+            only(s, {"snapshot", "objects"}, where);
+            string(v, where);
+            if (const Value* objs = s.find("objects")) {
+                if (!objs->isArray()) fail(*objs, where + " \"objects\" must be an array of names");
+                for (auto& n : objs->asArray()) string(n, where + " \"objects\"");
+            }
         } else if (kind == "timescale") {
             only(s, {"timescale"}, where);
             number(v, where, 0, 100);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/report.h"
 #include "engine/core/log.h"
 #include "engine/net/net.h"
 #include "engine/render/camera.h"
@@ -156,6 +157,30 @@ engine::Vector2 Runner::screenPointOf(const Step& st, const std::string& name) {
 }
 
 bool Runner::extension(const Step& st, const Value& v) {
+    if (st.kind == "snapshot") {
+        // The named objects (all active ones when none are named) as they are now, in the events.
+        Value f(engine::json::Object{});
+        f.set("label", Value(v.asString()));
+        Value objs(engine::json::Array{});
+        if (const Value* names = st.body.find("objects")) {
+            for (auto& n : names->asArray()) {
+                engine::GameObject* o = r_.world.findIncludingInactive(n.asString());
+                if (o) objs.push(objectJson(*o));
+                else {
+                    Value missing(engine::json::Object{});
+                    missing.set("name", Value(n.asString()));
+                    missing.set("missing", Value(true));
+                    objs.push(std::move(missing));
+                }
+            }
+        } else {
+            for (engine::GameObject* o : r_.world.allObjects())
+                if (o->activeInHierarchy()) objs.push(objectJson(*o));
+        }
+        f.set("objects", std::move(objs));
+        r_.world.record("snapshot", std::move(f));
+        return true;
+    }
     if (st.kind == "http") {
         auto* net = r_.world.module<engine::net::Net>();
         if (!net) return false;
