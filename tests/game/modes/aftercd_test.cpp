@@ -10,9 +10,9 @@
 
 namespace {
 
-class MatchStart : public game::testing::StoreWorld {
+class AftercdCountdown : public game::testing::StoreWorld {
 protected:
-    MatchStart() { world.addModule(std::make_shared<engine::PhysicsWorld>()); }
+    AftercdCountdown() { world.addModule(std::make_shared<engine::PhysicsWorld>()); }
 
     engine::Rigidbody& top(const char* name, bool ai, engine::Vector3 at) {
         engine::Rigidbody* body = nullptr;
@@ -64,7 +64,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MatchStart, ReleasesTheLauncherAtTwoAndAHalfAndLaunchesTheComputerTopsAtFive) {
+TEST_F(AftercdCountdown, ReleasesTheLauncherAtTwoAndAHalfAndLaunchesTheComputerTopsAtFive) {
     for (bool twoplayer : {false, true}) {
         SCOPED_TRACE(twoplayer ? "one opponent" : "three opponents");
         for (engine::GameObject* o : world.allObjects()) world.destroyImmediate(*o);

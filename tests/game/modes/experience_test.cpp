@@ -10,11 +10,11 @@
 namespace {
 
 using game::testing::StoreWorld;
-using ExperienceTest = StoreWorld;
+using StatisticsDisplays = StoreWorld;
 
 }  // namespace
 
-TEST_F(ExperienceTest, ExperienceDisplaysFollowTheStoreOnTheirOwnRhythm) {
+TEST_F(StatisticsDisplays, ExperienceDisplaysFollowTheStoreOnTheirOwnRhythm) {
     store.setInt(game::keys::kExp, 120);
     auto& menuExp = build("Exp", [](engine::GameObject& o) {
         o.add<engine::ScreenText>();
@@ -43,7 +43,7 @@ TEST_F(ExperienceTest, ExperienceDisplaysFollowTheStoreOnTheirOwnRhythm) {
     EXPECT_EQ(kitText, "75");
 }
 
-TEST_F(ExperienceTest, StatisticsLabelsShowTheCountersAtStart) {
+TEST_F(StatisticsDisplays, StatisticsLabelsShowTheCountersAtStart) {
     store.setInt(game::keys::kWins, 3);
     store.setInt(game::keys::kMatchesPlayed, 7);
     auto& w = build("Wins", [](engine::GameObject& o) {
@@ -60,7 +60,7 @@ TEST_F(ExperienceTest, StatisticsLabelsShowTheCountersAtStart) {
     EXPECT_EQ(m.getComponent<game::matches_played>()->matches, 7);
 }
 
-TEST_F(ExperienceTest, CaptionShowsItsObjectWithChildrenAndLowScreensMoveTheExperienceLine) {
+TEST_F(StatisticsDisplays, CaptionShowsItsObjectWithChildrenAndLowScreensMoveTheExperienceLine) {
     auto& caption = build("Caption", [](engine::GameObject& o) {
         o.add<engine::ScreenText>();
         auto& child = o.world().create("Underline", &o);
@@ -90,7 +90,7 @@ TEST_F(ExperienceTest, CaptionShowsItsObjectWithChildrenAndLowScreensMoveTheExpe
     EXPECT_EQ(high.getComponent<engine::ScreenText>()->pixelOffset.y, 40);
 }
 
-TEST_F(ExperienceTest, RewardObjectsPayAndMarkWhenTheyAppear) {
+TEST_F(StatisticsDisplays, RewardObjectsPayAndMarkWhenTheyAppear) {
     store.setInt(game::keys::kExp, 10);
     build("Bonus", [](engine::GameObject& o) { o.add<game::getexp>().exptoset = 50; });
     build("Gold", [](engine::GameObject& o) { o.add<game::getgold>().ct = "rt2"; });
@@ -106,7 +106,7 @@ TEST_F(ExperienceTest, RewardObjectsPayAndMarkWhenTheyAppear) {
     EXPECT_EQ(store.getInt(game::keys::kExp), 2147483647) << "experience saturates";
 }
 
-TEST_F(ExperienceTest, MarkersAndOffersDependOnTheirKeys) {
+TEST_F(StatisticsDisplays, MarkersAndOffersDependOnTheirKeys) {
     struct Case {
         int value;
         bool goldShown, offerShown;

@@ -32,9 +32,9 @@ void arenaObjects(engine::World& w, int missingTop = 0) {
         if (n != missingTop) w.create(topDisplayName(n));
 }
 
-class Loader : public game::testing::GamesWorld {
+class PartLoader : public game::testing::GamesWorld {
 protected:
-    Loader() {
+    PartLoader() {
         game::registerPartTemplates(world);
         world.addScene("title", [](engine::World& w) { w.create("creator").add<game::instantiate>(); });
         world.addScene("menu", [](engine::World& w) { w.create("Main Camera"); });
@@ -78,7 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Loader, AnArenaKeepsTheSelectedModelOfEachKindAndTheChosenTop) {
+TEST_F(PartLoader, AnArenaKeepsTheSelectedModelOfEachKindAndTheChosenTop) {
     struct Case {
         std::array<int, 4> selection;  // attack ring, weight disk, base, chip
         const char* top;
@@ -123,7 +123,7 @@ TEST_F(Loader, AnArenaKeepsTheSelectedModelOfEachKindAndTheChosenTop) {
     }
 }
 
-TEST_F(Loader, TheChosenTopIsReadFromTheFourthCharacterOn) {
+TEST_F(PartLoader, TheChosenTopIsReadFromTheFourthCharacterOn) {
     struct Case {
         const char* top;
         const char* scene;
@@ -156,7 +156,7 @@ TEST_F(Loader, TheChosenTopIsReadFromTheFourthCharacterOn) {
     }
 }
 
-TEST_F(Loader, PairwiseDifferentPartsAreReportedAtTheNextLoadOfAnyScene) {
+TEST_F(PartLoader, PairwiseDifferentPartsAreReportedAtTheNextLoadOfAnyScene) {
     signIn();
     struct Case {
         std::array<int, 4> fields;
@@ -177,7 +177,7 @@ TEST_F(Loader, PairwiseDifferentPartsAreReportedAtTheNextLoadOfAnyScene) {
     }
 }
 
-TEST_F(Loader, SevenStadiumsInOneRunAreReportedFromTheSeventhLoadOn) {
+TEST_F(PartLoader, SevenStadiumsInOneRunAreReportedFromTheSeventhLoadOn) {
     world.addScene("ArcadeCircle2", [](engine::World&) {});
     world.addScene("bowl three", [](engine::World& w) { w.create("arena3"); });
     world.addScene("arena4", [](engine::World&) {});
@@ -204,7 +204,7 @@ TEST_F(Loader, SevenStadiumsInOneRunAreReportedFromTheSeventhLoadOn) {
     EXPECT_EQ(loader().arena, (std::array<bool, 7>{true, true, true, true, true, true, true}));
 }
 
-TEST_F(Loader, AMatchAgainstAnotherPlayerKeepsItsTopsAsTheSceneHasThem) {
+TEST_F(PartLoader, AMatchAgainstAnotherPlayerKeepsItsTopsAsTheSceneHasThem) {
     selectParts(2, 2, 2, 2, "Top2");
     world.loadSceneNow("arena MP");
     world.advance(1.0);
@@ -213,7 +213,7 @@ TEST_F(Loader, AMatchAgainstAnotherPlayerKeepsItsTopsAsTheSceneHasThem) {
     EXPECT_FALSE(world.find(partModelName(PartKind::Chip, 2))->transform().child(0)->gameObject().activeSelf());
 }
 
-TEST_F(Loader, ALaterCreatorRemovesItselfAndTheLoaderKeepsTheRunsSelection) {
+TEST_F(PartLoader, ALaterCreatorRemovesItselfAndTheLoaderKeepsTheRunsSelection) {
     loader().state = 9;  // chosen in the workshop
     world.loadSceneNow("title");
     world.advance(0.1);
@@ -224,7 +224,7 @@ TEST_F(Loader, ALaterCreatorRemovesItselfAndTheLoaderKeepsTheRunsSelection) {
     EXPECT_EQ(loader().state, 9);
 }
 
-TEST_F(Loader, TheShowcaseSwitcherOnlyTouchesTheKindsItIsGiven) {
+TEST_F(PartLoader, TheShowcaseSwitcherOnlyTouchesTheKindsItIsGiven) {
     engine::GameObject* made[4][15] = {};
     game::setparts* switcher = nullptr;
     build("Workshop top", [&](engine::GameObject& top) {

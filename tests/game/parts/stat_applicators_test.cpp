@@ -10,9 +10,9 @@
 
 namespace {
 
-class Applicators : public game::testing::StoreWorld {
+class StatApplicators : public game::testing::StoreWorld {
 protected:
-    Applicators() { world.addModule(std::make_shared<engine::PhysicsWorld>()); }
+    StatApplicators() { world.addModule(std::make_shared<engine::PhysicsWorld>()); }
 
     static constexpr float kSpinInertia = 0.5f;
 
@@ -46,7 +46,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Applicators, EachHitAddsTheMappedDefenceLevelAsSpinTorque) {
+TEST_F(StatApplicators, EachHitAddsTheMappedDefenceLevelAsSpinTorque) {
     struct Case {
         float attack, defence;
         float torque;
@@ -79,7 +79,7 @@ TEST_F(Applicators, EachHitAddsTheMappedDefenceLevelAsSpinTorque) {
     }
 }
 
-TEST_F(Applicators, MassAndDragArriveTwoSecondsAfterTheModelAndOnlyFromKeptModels) {
+TEST_F(StatApplicators, MassAndDragArriveTwoSecondsAfterTheModelAndOnlyFromKeptModels) {
     auto& top = topBody();
     top.setMass(1.0f);
     top.setAngularDrag(0.09f);
@@ -104,7 +104,7 @@ TEST_F(Applicators, MassAndDragArriveTwoSecondsAfterTheModelAndOnlyFromKeptModel
     EXPECT_FLOAT_EQ(top.mass(), 1.3f) << "once per model";
 }
 
-TEST_F(Applicators, DefenceRegistersWithTheTopsSparksAfterOneSecond) {
+TEST_F(StatApplicators, DefenceRegistersWithTheTopsSparksAfterOneSecond) {
     using game::content::PartKind;
     auto& top = topBody();
     game::sparks* contact = nullptr;
