@@ -1,0 +1,125 @@
+#pragma once
+// The opponents of the arcade mode. `AIforcearcade` steers an arcade computer top: it pulls
+// toward the player's top on every physics step and adds, on independent timers, a lunge, a jump
+// back and a push in a random direction. `spinarcadeAI` is the arcade opponent's body in place
+// of `spin`: it launches itself on creation, watches its own spin, and once spun down rewards the
+// player with spin, points and special energy and removes itself.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+class Random;
+}
+
+namespace game {
+
+struct score;
+
+// Name of the player's top in the arcade stadiums; in the multiplayer ("MP") stadiums the top is
+// instanced from "PlayerPrefab" instead.
+inline constexpr const char* kArcadePlayerTop = "PlayerTop";
+inline constexpr const char* kMultiplayerPlayerTop = "PlayerPrefab(Clone)";
+
+// The player's top as the arcade opponents and camera find it in the loaded scene.
+engine::GameObject* findArcadePlayerTop();
+bool isMultiplayerScene();
+
+// The pursuit and pushes of a computer top. The fields are the designer's wiring; the variants
+// differ in their timings, in how they find their target and in what stops them.
+struct AISteering : engine::Behaviour {
+    engine::Ref<engine::Rigidbody> rigi;      // the computer top's body; receives every force
+    engine::Ref<engine::Transform> target;    // the player's top
+    engine::Ref<engine::Transform> tr;        // steering child; its forward is the pursuit
+    engine::Ref<engine::Rigidbody> tgrigi;    // the player's top's body
+    int32_t state = 0;
+
+    static constexpr float kPursuit = 11.0f;
+    static constexpr int kLungeMin = 40, kLungeMax = 60;  // [min, max)
+    static constexpr float kJumpBack = 50.0f;
+    static constexpr int kRandomAxisMin = -3, kRandomAxisMax = 3;  // [min, max)
+    static constexpr float kCheckInterval = 0.7f;
+    static constexpr float kStartDelay = 5.5f;
+    // Below this squared angular velocity a top has stopped.
+    static constexpr float kStoppedSpin = 10.0f;
+
+    // Turns the steering child toward the target and pulls along it.
+    void pursue();
+    void attack();
+    void evade();
+    void random();
+
+    // Intervals drawn once per behaviour: pushes 1.5..3 s, jumps back 2 or 3 s.
+    static float pushInterval(engine::Random& r);
+    static float evadeInterval(engine::Random& r);
+    // The push schedule of check, random, attack and evade with their first delays.
+    void schedulePushes(float firstCheck, float firstPush);
+    // Stops the pushes and the check and counts the stopped opponent.
+    void stopAll();
+
+    bool targetStopped() const;
+    bool selfStopped() const;
+
+    engine::Routine delay();
+};
+
+struct AIforcearcade : AISteering {
+    int32_t direction = 1;
+
+    static constexpr float kFirstDelay = 1.0f;
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void inspect(engine::Inspector& in) const override;
+
+    void check();
+
+    const engine::Invocables& invocables() const override;
+};
+
+struct spinarcadeAI : engine::Behaviour {
+    engine::Ref<engine::Rigidbody> body;
+    std::array<float, 12> spinspeed{};
+    int32_t spinvelocity = 1000;
+    engine::Ref<engine::Rigidbody> player;
+    engine::Ref<game::score> score;
+    float scoreMultiplier = 0;
+    int32_t spinAdd = 0;  // the player's hits on this opponent, 5 each
+    int32_t state = 0;
+    int32_t movespeed = 16;
+    int32_t rotationSpeed = 10;
+    int32_t speed = 0;
+    engine::Ref<engine::Camera> cam;
+
+    static constexpr std::array<float, 12> kLaunchTable{580, 560, 555, 535, 460, 450, 435, 420, 395, 285, 260, 100};
+    static constexpr float kMaxAngularVelocity = 330.0f;
+    static constexpr float kFirstCheck = 1.0f, kCheckInterval = 0.7f;
+    static constexpr float kRemoveAfter = 6.0f;
+
+    // What spinning an opponent down earns, from the run's score and the hit weight.
+    struct Reward {
+        float scoreMultiplier = 0;  // as updated (unchanged at 5000 points or less)
+        float torque = 0;           // relative spin torque on the player's top
+        int32_t points = 0;
+        float energy = 0;
+        bool aimbots = false;       // enough hits for the achievement
+    };
+    static Reward reward(float runScore, int32_t hits, bool attackRunning, float scoreMultiplier);
+
+    void awake() override;
+    void start() override;
+    void inspect(engine::Inspector& in) const override;
+
+    using engine::Behaviour::destroy;
+    void mfunc();
+    engine::Routine destroy();
+
+    const engine::Invocables& invocables() const override;
+};
+
+}  // namespace game

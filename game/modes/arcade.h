@@ -1,0 +1,72 @@
+#pragma once
+// The arcade mode's own controllers: the start of a run (the player's top waits asleep, the
+// launcher is released after the countdown's first beat), the end of the run (the player's top
+// has stopped or fallen out of the world), and the stream of computer tops launched into the
+// stadium one after another.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace game {
+
+struct spin;
+struct score;
+
+struct aftercdarcade : engine::Behaviour {
+    bool twoplayer = false;
+    engine::Ref<engine::Rigidbody> launcher;
+    engine::Ref<engine::Rigidbody> bey1;  // the player's top
+    engine::Ref<spin> bey11;
+
+    static constexpr float kFindDelay = 0.2f;
+    static constexpr float kLauncherFree = 2.5f;
+    static constexpr float kDone = 5.0f;
+
+    void start() override;
+    engine::Routine countdown(bool findPlayer);
+};
+
+struct ArcadeTop : engine::Behaviour {
+    engine::Ref<engine::Rigidbody> rigi;
+    engine::Ref<engine::Transform> tr;
+    engine::Ref<engine::GameObject> finished;  // the results, shown when the run ends
+    engine::Ref<spin> Player;
+    int32_t state = 0;
+    engine::Ref<game::score> score;
+
+    static constexpr float kArmAfter = 5.1f;
+    static constexpr float kCheckInterval = 0.2f;
+    static constexpr float kFallenOut = -100.0f;
+    static constexpr float kStoppedSpin = 50.0f;
+    static constexpr float kSlowMotion = 0.2f, kSlowMotionStep = 0.0066f;
+
+    void start() override;
+    void inspect(engine::Inspector& in) const override;
+
+    void check();
+    engine::Routine arm();
+
+    const engine::Invocables& invocables() const override;
+};
+
+struct ArcadeTopLauncher : engine::Behaviour {
+    std::vector<engine::Template> tops;  // computer tops with a body
+    float interval = 5;
+    engine::Ref<engine::Transform> tr;   // launch point and direction; its own when not set
+
+    static constexpr float kLaunchSpeed = 5.0f;
+    static constexpr float kMinInterval = 6.5f, kMaxInterval = 13.0f;
+
+    void awake() override;
+    void inspect(engine::Inspector& in) const override;
+
+    engine::Routine stream();
+    // The tops launched so far, for inspection.
+    int32_t launched = 0;
+};
+
+}  // namespace game
