@@ -104,7 +104,7 @@ struct DemoSparks : engine::Behaviour {
         transform().setPosition(p + outward * 0.5f + Vector3{0, 0.12f, 0});
         transform().setRotation(engine::Quaternion::lookRotation((outward * -0.3f + Vector3::up()).normalized()));
         if (engine::gameTime().time >= next) {
-            sparks->emit(40);
+            sparks->emit(60);
             next = float(engine::gameTime().time) + 0.3f;
         }
     }
@@ -122,10 +122,10 @@ void buildDemoScene(engine::World& world) {
     engine::GameObject& camObj = world.create("Main Camera");
     camObj.tag = "MainCamera";
     auto& cam = camObj.add<engine::Camera>();
-    cam.fieldOfView = 46;
+    cam.fieldOfView = 34;
     cam.clearFlags = engine::CameraClear::Skybox;
     camObj.transform().setPosition({0, 7.4f, -10.2f});
-    camObj.transform().lookAt({0, 0.2f, 1.2f});
+    camObj.transform().lookAt({0, 0.2f, -0.4f});
     camObj.add<engine::Vignette>();
 
     engine::GameObject& sun = world.create("Directional light");
@@ -189,7 +189,7 @@ void buildDemoScene(engine::World& world) {
     ps.lifetimeRandomness = 0.5f;
     ps.startSpeed = 6;
     ps.speedRandomness = 0.6f;
-    ps.startSize = 0.11f;
+    ps.startSize = 0.14f;
     ps.startColor = Color(1, 0.5f, 0.08f, 1);
     ps.gravityModifier = 1.2f;
     ps.shape = engine::ParticleShape::Cone;
@@ -199,6 +199,7 @@ void buildDemoScene(engine::World& world) {
     ps.endColor = Color(1, 0.35f, 0.0f, 0);
     ps.renderMode = engine::ParticleRenderMode::Stretched;
     ps.velocityScale = 0.07f;
+    ps.lengthScale = 1.5f;
     auto& spray = sparkObj.add<DemoSparks>();
     spray.sparks = &ps;
     spray.top = &top;
@@ -231,9 +232,10 @@ void buildDemoScene(engine::World& world) {
     engine::GameObject& sign = world.create("Sign");
     auto& tm = sign.add<engine::TextMesh>();
     tm.text = "ARENA";
-    tm.characterSize = 1.1f;
+    tm.characterSize = 0.8f;
     tm.color = Color(1, 1, 1, 0.85f);
-    sign.transform().setPosition({0, 3.4f, 8.2f});
+    sign.transform().setPosition({0, 1.3f, 2.6f});
+    sign.transform().setEulerAngles({36, 0, 0});  // faces the camera
 }
 
 void registerDemoScene(engine::World& world) { world.addScene("demo", [](engine::World& w) { buildDemoScene(w); }); }

@@ -164,8 +164,9 @@ void main() {
         diffuse += uLightColor[i].rgb * ndl * fade;
         if (ndl > 0.0) {
             vec3 h = normalize(toLight + viewDir);
-            // Normalised Blinn-Phong, so tight highlights stay bright.
-            float norm = (exponent + 8.0) / 25.0;
+            // Half-normalised Blinn-Phong: tight highlights stay bright without burning out the
+            // picture (there is no tone mapping after this).
+            float norm = (exponent + 8.0) / 48.0;
             specular += uLightColor[i].rgb * uSpecColor.rgb * pow(max(dot(n, h), 0.0), exponent) * norm * fade;
         }
     }
