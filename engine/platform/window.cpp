@@ -69,6 +69,8 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& o, std::
                                     std::max(o.width, 64), std::max(o.height, 64), flags);
     if (!win->window_) return fail("window");
     win->fullscreen_ = o.fullscreen;
+    win->windowedW_ = std::max(o.width, 64);
+    win->windowedH_ = std::max(o.height, 64);
     win->context_ = SDL_GL_CreateContext(win->window_);
     if (!win->context_) return fail(o.gles ? "OpenGL ES 3.0 context" : "OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(win->window_, win->context_);
@@ -134,7 +136,12 @@ void Window::removeEventListener(int id) {
 }
 
 void Window::setFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    if (on == fullscreen_) return;
+    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullscreen_ = on;
+    // Back in a window, the size it had before (not every desktop restores it by itself).
+    if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
     updateDrawableSize();
 }
 

@@ -81,6 +81,7 @@ private:
     bool fullscreen_ = false;
     bool focused_ = true;
     int drawW_ = 0, drawH_ = 0;
+    int windowedW_ = 0, windowedH_ = 0;  // size to return to when leaving fullscreen
     std::vector<std::pair<int, EventListener>> listeners_;
     int nextListener_ = 0;
     std::shared_ptr<class SdlInput> input_;

@@ -296,6 +296,43 @@ TEST_F(WindowFixture, LoopEndsWhenTheGameQuitsAndFocusLossIsTracked) {
     EXPECT_LT(w2.time().frameCount, 10u);
 }
 
+TEST_F(WindowFixture, F11AndAltEnterToggleFullscreenAndTheScreenSizeFollows) {
+    World w;
+    WindowOptions o = hidden(320, 240);
+    o.hidden = false;
+    std::string error;
+    auto win = platform::Window::open(w, o, &error);
+    ASSERT_TRUE(win) << error;
+    auto press = [&](SDL_Keycode k, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(win->handle());
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        win->pumpEvents();
+    };
+    // The desktop may apply the change a little later.
+    auto settle = [&](auto&& done) {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            SDL_Delay(20);
+            win->pumpEvents();
+        }
+        return done();
+    };
+    press(SDLK_F11, KMOD_NONE);
+    EXPECT_TRUE(win->fullscreen());
+    EXPECT_TRUE(settle([&] { return w.device().screenWidth > 320; }));
+    press(SDLK_RETURN, KMOD_LALT);
+    EXPECT_FALSE(win->fullscreen());
+    EXPECT_TRUE(settle([&] { return w.device().screenWidth == 320 && w.device().screenHeight == 240; }));
+    press(SDLK_RETURN, KMOD_NONE);  // Enter alone is a plain key
+    EXPECT_FALSE(win->fullscreen());
+    // The renderer draws at the new size.
+    w.frame(1.0 / 60);
+    EXPECT_EQ(w.module<Renderer>()->readPixels().width, win->drawableWidth());
+}
+
 TEST(WindowSize, Parsing) {
     struct Case {
         const char* text;
