@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -331,6 +332,59 @@ TEST_F(WindowFixture, F11AndAltEnterToggleFullscreenAndTheScreenSizeFollows) {
     // The renderer draws at the new size.
     w.frame(1.0 / 60);
     EXPECT_EQ(w.module<Renderer>()->readPixels().width, win->drawableWidth());
+}
+
+TEST_F(WindowFixture, TheWorldStandsStillWhileTheWindowIsInTheBackground) {
+    World w;
+    buildScene(w);
+    struct Watcher : Behaviour {
+        SDL_Window* window = nullptr;
+        uint64_t lostAt = 0, backAt = 0;
+        double timeAtLoss = 0, timeBack = 0, realAtLoss = 0, realBack = 0;
+        std::thread helper;
+        void update() override {
+            const Time& t = world().time();
+            if (t.frameCount == 5) {
+                lostAt = t.frameCount;
+                timeAtLoss = t.time;
+                realAtLoss = double(SDL_GetTicks64()) / 1000.0;
+                push(SDL_WINDOWEVENT_FOCUS_LOST);
+                // Another program has the focus for a while, then hands it back.
+                helper = std::thread([this] {
+                    SDL_Delay(300);
+                    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+                });
+            } else if (lostAt && !backAt) {
+                backAt = t.frameCount;
+                timeBack = t.time;
+                realBack = double(SDL_GetTicks64()) / 1000.0;
+                world().quit();
+            }
+        }
+        void push(Uint8 what) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = SDL_GetWindowID(window);
+            e.window.event = what;
+            SDL_PushEvent(&e);
+        }
+    };
+    auto& watcher = w.create("watcher").add<Watcher>();
+    WindowOptions o = hidden();
+    o.maxFrames = 1000;
+    // The window exists only inside runWindowed; the watcher finds it through SDL.
+    struct Finder : Behaviour {
+        Watcher* watcher = nullptr;
+        void start() override { watcher->window = SDL_GL_GetCurrentWindow(); }
+    };
+    w.create("finder").add<Finder>().watcher = &watcher;
+    EXPECT_EQ(runWindowed(w, o), 0);
+    if (watcher.helper.joinable()) watcher.helper.join();
+    ASSERT_GT(watcher.backAt, 0u);
+    EXPECT_EQ(watcher.backAt, watcher.lostAt + 1);       // no frame ran in the background
+    EXPECT_GE(watcher.realBack - watcher.realAtLoss, 0.25);
+    EXPECT_LT(watcher.timeBack - watcher.timeAtLoss, 0.1);  // and the pause is not caught up on
+    EXPECT_EQ(w.time().timeScale, 1.0f);
 }
 
 TEST(WindowSize, Parsing) {
