@@ -96,8 +96,11 @@ struct BodyEntry {
     uint32_t layerBits = 0;
     Vector3 preVelocity;                   // what the solver started from this step
     btQuaternion q0;
+    btVector3 p0{0, 0, 0};                 // centre of mass before the step
+    float ccdRadius = 0;                   // continuous detection: swept sphere inside the body
     bool simulatedThisStep = false;
-    bool movedThisStep = false;
+    bool kinematicMoved = false;           // a kinematic body with a move target this step
+    bool pushed = false;                   // forces were applied this step
 };
 
 struct PairPoint {
@@ -139,7 +142,6 @@ struct Impl {
     std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
     std::vector<Ref<SpringJoint>> joints;
     std::map<uint64_t, PairRecord> contacts, triggers;
-    bool inStep = false;
 
     // registration
     BodyEntry* addBody(Rigidbody& rb);
@@ -167,6 +169,7 @@ struct Impl {
     void applyJoints();
     void prepareBody(BodyEntry* be, float dt);
     void finishBody(BodyEntry* be, float dt);
+    btVector3 sweptEnd(BodyEntry* be, const btVector3& from, const btVector3& to);
     void gatherPairs(std::map<uint64_t, PairRecord>& outContacts, std::map<uint64_t, PairRecord>& outTriggers);
     void dispatchEvents(std::map<uint64_t, PairRecord>&& newContacts, std::map<uint64_t, PairRecord>&& newTriggers);
 

@@ -427,15 +427,15 @@ void Impl::applyFlags(BodyEntry* be) {
     Vector3 one = Vector3::one();
     be->body->setLinearFactor(toBt(freezeLinear(one, rb.constraints_)));
     be->body->setAngularFactor(toBt(freezeAngular(one, rb.constraints_)));
-    float smallest = INFINITY;
-    for (ColliderEntry* ce : be->children)
-        if (ce->built.shape) smallest = std::min(smallest, ce->built.minHalfExtent);
-    if (rb.detection_ == CollisionDetectionMode::Continuous && std::isfinite(smallest) && smallest > 0) {
-        be->body->setCcdMotionThreshold(smallest);
-        be->body->setCcdSweptSphereRadius(smallest * 0.8f);
-    } else {
-        be->body->setCcdMotionThreshold(0);
-        be->body->setCcdSweptSphereRadius(0);
+    // Bullet's own continuous detection skips compound shapes, so we sweep ourselves: a sphere
+    // inside the body, from the old to the new centre of mass, whenever the body moved more than
+    // its smallest half-size in one step.
+    be->ccdRadius = 0;
+    if (rb.detection_ == CollisionDetectionMode::Continuous && be->compound) {
+        btVector3 mn, mx;
+        be->compound->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 half = (mx - mn) * btScalar(0.5);
+        be->ccdRadius = float(std::min({half.x(), half.y(), half.z()}));
     }
 }
 
@@ -662,8 +662,12 @@ void Impl::prepareBody(BodyEntry* be, float dt) {
     Rigidbody::Accum acc = rb.accum_;
     rb.accum_ = {};
     be->simulatedThisStep = false;
-    be->movedThisStep = false;
-    if (be->body) be->q0 = be->body->getWorldTransform().getRotation();
+    be->kinematicMoved = false;
+    be->pushed = false;
+    if (be->body) {
+        be->q0 = be->body->getWorldTransform().getRotation();
+        be->p0 = be->body->getWorldTransform().getOrigin();
+    }
 
     if (rb.kinematic_) {
         Vector3 v, w;
@@ -677,7 +681,7 @@ void Impl::prepareBody(BodyEntry* be, float dt) {
             if (s > 1e-7f) w = Vector3(dq.x, dq.y, dq.z) / s * (2.0f * std::atan2(s, dq.w) / dt);
             // Only the world transform moves: Bullet takes the kinematic velocity from the change.
             if (be->body) be->body->setWorldTransform(bodyTransform(be, target));
-            be->movedThisStep = true;
+            be->kinematicMoved = true;
         }
         rb.velocity_ = v;
         rb.angularVelocity_ = w;
@@ -688,7 +692,7 @@ void Impl::prepareBody(BodyEntry* be, float dt) {
         be->preVelocity = {};
         return;
     }
-    be->movedThisStep = acc.any;  // forces keep a body from falling asleep
+    be->pushed = acc.any;  // forces keep a body from falling asleep
     Vector3 v = rb.velocity_, w = rb.angularVelocity_;
     float m = rb.mass_;
     if (rb.useGravity_) v += gravity * dt;
@@ -715,7 +719,7 @@ void Impl::finishBody(BodyEntry* be, float dt) {
     Rigidbody& rb = *be->rb;
     Transform& tr = rb.transform();
     if (rb.kinematic_) {
-        if (be->movedThisStep) {
+        if (be->kinematicMoved) {
             if (rb.hasMoveTarget_) tr.setPosition(rb.movePositionTarget_);
             if (rb.hasMoveRotation_) tr.setRotation(rb.moveRotationTarget_);
             be->cached = {tr.position(), tr.rotation()};
@@ -746,6 +750,7 @@ void Impl::finishBody(BodyEntry* be, float dt) {
         v = fromBt(body->getLinearVelocity());
         w = fromBt(body->getAngularVelocity());
         comPos = fromBt(body->getWorldTransform().getOrigin());
+        if (be->ccdRadius > 0) comPos = fromBt(sweptEnd(be, be->p0, toBt(comPos)));
         // Bullet caps the rotation it integrates per step (a quarter turn); a top spinning at
         // 300 rad/s turns ten radians per step, so the orientation is integrated exactly here.
         q1 = integrateRotation(be->q0, w, dt);
@@ -782,9 +787,40 @@ void Impl::finishBody(BodyEntry* be, float dt) {
     Vector3 wl = (objRot * rb.inertiaRotation_).inverse() * w;
     float energy = 0.5f * v.sqrMagnitude() +
                    0.5f * (I.x * wl.x * wl.x + I.y * wl.y * wl.y + I.z * wl.z * wl.z) / rb.mass_;
-    if (energy < rb.sleepThreshold_ && !be->movedThisStep) rb.sleepTimer_ += dt;
+    if (energy < rb.sleepThreshold_ && !be->pushed) rb.sleepTimer_ += dt;
     else rb.sleepTimer_ = 0;
     if (rb.sleepTimer_ >= settings.sleepTime) rb.sleep();
+}
+
+btVector3 Impl::sweptEnd(BodyEntry* be, const btVector3& from, const btVector3& to) {
+    btVector3 motion = to - from;
+    btScalar threshold = be->ccdRadius;
+    if (motion.length2() <= threshold * threshold) return to;
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+        const Impl* impl;
+        const BodyEntry* self;
+        Callback(const Impl* i, const BodyEntry* b, const btVector3& a, const btVector3& c)
+            : ClosestConvexResultCallback(a, c), impl(i), self(b) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o == self->body.get() || !o->hasContactResponse()) return false;
+            return impl->shouldPair(self->body.get(), o);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            // Only what the sphere runs into, not what it moves away from.
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return m_closestHitFraction;
+            return ClosestConvexResultCallback::addSingleResult(r, true);
+        }
+    } cb(this, be, from, to);
+    btSphereShape sphere(threshold * btScalar(0.8));
+    world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit() || cb.m_closestHitFraction >= 1) return to;
+    // Stop at the hit: the body now overlaps what it ran into, and the next step's contact
+    // pushes it back out with the velocity it still has.
+    return from + motion * cb.m_closestHitFraction;
 }
 
 void Impl::gatherPairs(std::map<uint64_t, PairRecord>& outC, std::map<uint64_t, PairRecord>& outT) {
@@ -955,7 +991,6 @@ void Impl::dispatchEvents(std::map<uint64_t, PairRecord>&& newC, std::map<uint64
 
 void Impl::step(World&, float dt) {
     if (!(dt > 0)) return;
-    inStep = true;
     sync();
     applyJoints();
     for (auto& be : bodies) prepareBody(be.get(), dt);
@@ -963,7 +998,6 @@ void Impl::step(World&, float dt) {
     for (auto& be : bodies) finishBody(be.get(), dt);
     std::map<uint64_t, PairRecord> newC, newT;
     gatherPairs(newC, newT);
-    inStep = false;
     dispatchEvents(std::move(newC), std::move(newT));
 }
 

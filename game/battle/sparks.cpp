@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/services/system.h"
 #include "engine/store/store.h"
+#include "game/battle/ai_arcade.h"
 #include "game/battle/spin.h"
 #include "game/modes/achievements.h"
 #include "game/parts/stat_applicators.h"
@@ -65,8 +66,7 @@ void sparks::onCollisionEnter(const engine::Collision& c) {
             if (vibrations) vibrate();
             lastCollision = float(world().time().timeSinceLevelLoad);
         }
-        // An arcade opponent's count of the player's hits (spinA) is kept by the arcade
-        // opponent's body behaviour, which arrives with the arcade mode.
+        if (otherPlayer && spinA) spinA->spinAdd += kArcadeHit;
         return;
     }
     if (v2 > kHardHit && aud2) aud2->play();

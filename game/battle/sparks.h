@@ -41,6 +41,7 @@ struct sparks : engine::Behaviour {
     // Above this a hit on a wall, the floor or a prop is heard.
     static constexpr float kHardHit = 20.0f;
     static constexpr int kSparkCount = 30;
+    static constexpr int32_t kArcadeHit = 5;  // an arcade opponent's hit weight per player hit
     static constexpr float kUntouchedSeconds = 60.0f;
     static constexpr float kSoundInterval = 0.05f;
     // Smooth-step at 0.1 moves the idle volume 2.8 % of the way per update.

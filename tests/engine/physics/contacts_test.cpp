@@ -249,3 +249,54 @@ TEST_F(Contacts, BouncinessAboveTheThresholdBounces) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(Contacts, ContinuousDetectionStopsAFastBodyAtAThinWall) {
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    } cases[] = {{CollisionDetectionMode::Discrete, false}, {CollisionDetectionMode::Continuous, true}};
+    int i = 0;
+    for (const auto& c : cases) {
+        float z = float(i) * 10;
+        staticBox("Wall" + std::to_string(i), {0, 0, z}, {4, 4, 0.05f});
+        Rigidbody& shot = sphereBody("Shot" + std::to_string(i), {0, 0, z - 3}, 0.05f);
+        shot.setCollisionDetectionMode(c.mode);
+        shot.setVelocity({0, 0, 60});  // two metres per step
+        steps(6);
+        EXPECT_EQ(shot.position().z < z, c.stopped) << int(c.mode) << " ended at " << shot.position().z - z;
+        ++i;
+    }
+}
+
+TEST_F(Contacts, ADisabledColliderNoLongerCollides) {
+    BoxCollider& f = floor();
+    Rigidbody& box = boxBody("Box", {0, 0.5f, 0}, Vector3::one(), true);
+    steps(10);
+    EXPECT_NEAR(box.position().y, 0.5f, 0.02f);
+    f.setEnabled(false);
+    steps(20);
+    EXPECT_LT(box.position().y, -0.5f) << "fell through where the floor was";
+    EXPECT_FALSE(box.isSleeping());
+}
+
+TEST_F(Contacts, MoveRotationTurnsAKinematicBodyAndSweepsWhatItMeets) {
+    // A kinematic paddle turning about y knocks a ball resting at its tip.
+    GameObject& paddle = object("Paddle", {0, 0, 0});
+    paddle.add<BoxCollider>().setSize({4, 0.5f, 0.2f});
+    Rigidbody& rb = paddle.add<Rigidbody>();
+    rb.setKinematic(true);
+    Rigidbody& ball = sphereBody("Ball", {1.8f, 0, 0.4f}, 0.25f);
+    for (int i = 1; i <= 10; ++i) {
+        rb.moveRotation(Quaternion::euler(0, -6.0f * float(i), 0));  // the tip swings toward +z
+        steps(1);
+    }
+    EXPECT_NEAR(Quaternion::angle(rb.rotation(), Quaternion::euler(0, -60, 0)), 0, 0.01f);
+    EXPECT_NEAR(rb.angularVelocity().y, -6.0f * kDeg2Rad / dt(), 1e-2f);
+    EXPECT_GT(ball.velocity().z, 0.5f);
+}
+
+}  // namespace
+}  // namespace physics_test
