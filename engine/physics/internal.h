@@ -56,7 +56,8 @@ struct BuiltShape {
     btVector3 com{0, 0, 0};                              // in the shape frame
     btMatrix3x3 inertia = btMatrix3x3::getIdentity();    // about com, per unit density, shape frame
     Vector3 scale = Vector3::one();
-    bool concave = false;
+    bool concave = false;        // built as triangles
+    bool triangleMesh = false;   // asked for triangles (a non-convex mesh collider)
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
     float minHalfExtent = 0;  // for continuous detection

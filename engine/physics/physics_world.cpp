@@ -566,8 +566,7 @@ void Impl::sync() {
         bool concave = role != Role::Child || owner->rb->kinematic_;
         bool rebuild = ce->shapeDirty || !same(pose.s, ce->built.scale) ||
                        (ce->built.mesh && ce->built.meshVersion != ce->built.mesh->version) ||
-                       (ce->built.shape && ce->built.concave != concave &&
-                        c.spec().kind == Collider::Spec::Kind::TriangleMesh);
+                       (ce->built.triangleMesh && ce->built.concave != concave);
         if (rebuild || role != ce->role || owner != ce->owner) {
             detach(ce);
             if (rebuild || !ce->built.shape) {

@@ -205,9 +205,10 @@ BuiltShape buildShape(const Collider::Spec& spec, Vector3 scale, bool concave, b
         }
         case Kind::ConvexMesh:
         case Kind::TriangleMesh: {
-            if (!spec.mesh || spec.mesh->positions.empty()) return out;  // nothing to collide with yet
+            out.triangleMesh = spec.kind == Kind::TriangleMesh;
             out.mesh = spec.mesh.get();
-            out.meshVersion = spec.mesh->version;
+            out.meshVersion = spec.mesh ? spec.mesh->version : 0;
+            if (!spec.mesh || spec.mesh->positions.empty()) return out;  // nothing to collide with yet
             const Mesh& m = *spec.mesh;
             std::vector<btVector3> pts;
             pts.reserve(m.positions.size());

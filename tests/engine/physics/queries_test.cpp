@@ -183,5 +183,22 @@ TEST_F(Queries, MeshCollidersHitAsTrianglesOrAsTheirHull) {
     EXPECT_FALSE(Physics::raycast({0, -11, 0.5f}, {0, 1, 0}, hit, 5)) << "triangles are seen from the front only";
 }
 
+TEST_F(Queries, AMeshEditedInPlaceIsPickedUpWhenItsVersionChanges) {
+    auto mesh = std::make_shared<Mesh>();
+    GameObject& o = object("Pad", {0, -20, 0});
+    o.add<MeshCollider>().setMesh(mesh);  // empty for now: collides with nothing
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, -18, 0}, {0, -1, 0}, hit, 5));
+    mesh->positions = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};  // clockwise seen from above
+    ++mesh->version;
+    ASSERT_TRUE(Physics::raycast({0, -18, 0}, {0, -1, 0}, hit, 5));
+    EXPECT_NEAR(hit.distance, 2, 1e-4f);
+    for (auto& p : mesh->positions) p.y = 1;
+    ++mesh->version;
+    ASSERT_TRUE(Physics::raycast({0, -18, 0}, {0, -1, 0}, hit, 5));
+    EXPECT_NEAR(hit.distance, 1, 1e-4f);
+}
+
 }  // namespace
 }  // namespace physics_test
