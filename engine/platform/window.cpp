@@ -110,6 +110,8 @@ Window::~Window() {
     if (input_) {
         services::setRumbleHook(nullptr);
         if (Input* in = world_.module<Input>()) in->removeSource(input_.get());
+        listeners_.clear();
+        input_.reset();  // closes its pads while the subsystem still runs
     }
     if (Interface* ui = world_.module<Interface>()) ui->disableGlRendering();
     if (Renderer* r = world_.module<Renderer>()) r->detachContext();
