@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -137,7 +138,11 @@ TEST_F(WindowFixture, DrawsCamerasAndScreenElementsOnBothApisAndQualities) {
         EXPECT_FALSE(w.device().headless);
         EXPECT_GE(w.device().processorCount, 1);
         EXPECT_EQ(w.device().screenWidth, win->drawableWidth());
+        while (glGetError() != GL_NO_ERROR) {
+        }
         w.frame(1.0 / 60);
+        win->present();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         Texture img = w.module<Renderer>()->readPixels();
         ASSERT_EQ(img.width, win->drawableWidth());
         ASSERT_EQ(img.height, win->drawableHeight());
