@@ -202,6 +202,36 @@ TEST_F(WindowFixture, ShadowsAtHighQualityOnlyAndTheVignetteDarkensCorners) {
     EXPECT_LT(dark.r + dark.g + dark.b, (plain.r + plain.g + plain.b) * 2 / 3);
 }
 
+TEST_F(WindowFixture, CamerasDrawIntoTheirRectsInDepthOrder) {
+    World w;
+    buildScene(w);
+    w.find("picture")->setActive(false);
+    w.find("label")->setActive(false);
+    // The main camera shaken off to the right: it draws only into its part of the screen.
+    Camera* main = Camera::main();
+    main->rect = {0.25f, 0, 1, 1};
+    // An overlay camera drawn later into the top-left quarter, clearing to its own colour.
+    auto& overlay = w.create("overlay");
+    auto& oc = overlay.add<Camera>();
+    oc.depth = 5;
+    oc.rect = {0, 0.5f, 0.25f, 0.5f};
+    oc.backgroundColor = Color(1, 1, 0, 1);
+    overlay.transform().setPosition({0, 50, 0});
+    std::string error;
+    auto win = platform::Window::open(w, hidden(), &error);
+    ASSERT_TRUE(win) << error;
+    w.frame(1.0 / 60);
+    Texture img = w.module<Renderer>()->readPixels();
+    Rgb left = at(img, 10, 10);             // no camera draws here
+    Rgb over = at(img, 10, img.height - 10);
+    Rgb scene = at(img, img.width - 20, img.height - 10);
+    EXPECT_EQ(left.r + left.g + left.b, 0);
+    EXPECT_EQ(over.r, 255);
+    EXPECT_EQ(over.g, 255);
+    EXPECT_NEAR(scene.b, 77, 3);  // the main camera's own clear colour
+    w.shutdown();
+}
+
 TEST_F(WindowFixture, MultisamplingFollowsTheDeviceSetting) {
     World w;
     buildScene(w);
