@@ -57,9 +57,9 @@ struct FloorProfile {
     }
 };
 
-engine::MaterialPtr glossy(Color c, float shininess, float reflectivity, Color spec = Color(1, 1, 1, 1)) {
+engine::MaterialPtr glossy(Color c, float shininess, float reflectivity, Color highlight = Color(1, 1, 1, 1)) {
     auto m = engine::makeMaterial(c);
-    m->setColor("_SpecColor", spec);
+    m->setColor("_SpecColor", highlight);
     m->setFloat("_Shininess", shininess);
     m->setFloat("_Reflectivity", reflectivity);
     return m;
