@@ -21,12 +21,10 @@ namespace game {
 namespace {
 
 using engine::Color;
-using engine::MeshPtr;
-using engine::Vector2;
 using engine::Vector3;
 
 constexpr int kTopFamily = 1;  // the catalogue family whose top the showcase spins
-constexpr content::StadiumStyle kStadium = content::StadiumStyle::HexaComb;
+constexpr content::StadiumStyle kStadium = content::StadiumStyle::Deep;
 
 // Height of a bowl's inner surface by radius, read off its mesh: the highest upward-facing
 // vertices in each ring of radii.
@@ -147,7 +145,7 @@ void buildDemoScene(engine::World& world) {
     engine::GameObject& stadium = world.create("Stadium");
     std::shared_ptr<const FloorProfile> floorProfile;
     for (const content::StadiumPiece& piece : model.pieces) {
-        if (!piece.collides) continue;  // the catcher ring sits out of sight below the rim
+        if (piece.name == "catcher") continue;  // it sits out of sight below the rim
         engine::GameObject& o = world.create(piece.name, &stadium);
         engine::TexturePtr tex = piece.name == "bowl" ? content::stadiumFloorTexture(model.style) : nullptr;
         o.add<engine::MeshRenderer>(piece.mesh, content::makeMaterial(piece.look, tex));
