@@ -31,18 +31,25 @@ bool childShapePair(const btCollisionShape* a, const btCollisionShape* b) {
 
 // Triangle meshes are one-sided. A shape that crossed a face (a small tip pushed through a thin
 // floor in one step) would otherwise be pushed on through it; instead it is pushed back out in
-// front, as deep as its furthest point behind the face.
+// front, as deep as its furthest point behind the face. Only a crossing counts: the contact faces
+// the back of the triangle and the shape's centre lies behind the triangle, within its outline,
+// so a shape beside a fold of the mesh (a stadium's rim) is never thrown over it.
 void keepInFront(btManifoldPoint& cp, const btCollisionObjectWrapper* convexW, const btCollisionObjectWrapper* triW) {
     const auto* tri = static_cast<const btTriangleShape*>(triW->getCollisionShape());
     const btTransform& meshT = triW->getWorldTransform();
-    btVector3 n;
-    tri->calcNormal(n);
-    n = meshT.getBasis() * n;  // the front, world space
-    if (cp.m_normalWorldOnB.dot(n) >= 0) return;
-    const auto* convex = static_cast<const btConvexShape*>(convexW->getCollisionShape());
+    btVector3 v0 = meshT * tri->m_vertices1[0], v1 = meshT * tri->m_vertices1[1], v2 = meshT * tri->m_vertices1[2];
+    btVector3 n = (v1 - v0).cross(v2 - v0);
+    if (n.length2() < btScalar(1e-12)) return;
+    n.normalize();  // the front, world space
+    if (cp.m_normalWorldOnB.dot(n) > btScalar(-0.7)) return;
     const btTransform& shapeT = convexW->getWorldTransform();
+    btVector3 c = shapeT.getOrigin();
+    if ((c - v0).dot(n) >= 0) return;
+    if ((v1 - v0).cross(c - v0).dot(n) < 0 || (v2 - v1).cross(c - v1).dot(n) < 0 ||
+        (v0 - v2).cross(c - v2).dot(n) < 0)
+        return;
+    const auto* convex = static_cast<const btConvexShape*>(convexW->getCollisionShape());
     btVector3 deepest = shapeT * convex->localGetSupportingVertex(shapeT.getBasis().transpose() * -n);
-    btVector3 v0 = meshT * tri->m_vertices1[0];
     btScalar depth = (deepest - v0).dot(n);
     btVector3 onFace = deepest - n * depth;
     cp.m_normalWorldOnB = n;

@@ -13,38 +13,9 @@ namespace physics_test {
 
 using namespace engine;
 
-// y = depth * (r / radius)^2 for r up to radius, with a rim wall; triangles face up (inward).
-inline MeshPtr lathedBowl(float radius, float depth, int rings, int segments) {
-    auto m = std::make_shared<Mesh>();
-    m->name = "bowl";
-    m->positions.push_back({0, 0, 0});
-    for (int i = 1; i <= rings; ++i) {
-        float r = radius * float(i) / float(rings);
-        float y = depth * (r / radius) * (r / radius);
-        for (int j = 0; j < segments; ++j) {
-            float a = 2.0f * kPi * float(j) / float(segments);
-            m->positions.push_back({r * std::cos(a), y, r * std::sin(a)});
-        }
-    }
-    auto at = [&](int ring, int seg) -> uint32_t {
-        return ring == 0 ? 0u : uint32_t(1 + (ring - 1) * segments + (seg % segments));
-    };
-    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
-        Vector3 n = Vector3::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
-        if (n.y < 0) std::swap(b, c);  // front faces look up, into the bowl
-        m->indices.insert(m->indices.end(), {a, b, c});
-    };
-    for (int j = 0; j < segments; ++j) tri(at(0, 0), at(1, j), at(1, j + 1));
-    for (int i = 1; i < rings; ++i)
-        for (int j = 0; j < segments; ++j) {
-            tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    return m;
-}
-
-// The same paraboloid with triangles of even size: each ring has segments in proportion to its
-// radius, so the middle, where tops gather, is not a fan of hundreds of slivers.
+// A paraboloid bowl, y = depth * (r / radius)^2, with triangles of even size facing up into it: each
+// ring has segments in proportion to its radius, so the middle, where tops gather, is not a fan of
+// hundreds of slivers as a plain lathe would make it.
 inline MeshPtr evenBowl(float radius, float depth, int rings, int segmentsPerRing = 6) {
     auto m = std::make_shared<Mesh>();
     m->name = "bowl";

@@ -271,6 +271,38 @@ TEST_F(Contacts, ContinuousDetectionStopsAFastBodyAtAThinWall) {
     }
 }
 
+TEST_F(Contacts, AShapeThatCrossesAMeshFaceIsPushedBackOutInFront) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+    mesh->indices = {0, 1, 2, 0, 2, 3};  // facing up
+    object("MeshFloor", {}).add<MeshCollider>().setMesh(mesh);
+    // Fast enough that its centre is below the face after one step, while it still overlaps it.
+    Rigidbody& ball = sphereBody("Ball", {0, 0.1f, 0}, 0.05f, true);
+    ball.setVelocity({0, -0.12f / dt(), 0});
+    steps(30);
+    EXPECT_NEAR(ball.position().y, 0.05f, 0.01f) << "resting on top, not fallen through";
+}
+
+TEST_F(Contacts, AReportThatDestroysWhatItHitAtOnceEndsTheOtherSidesReports) {
+    struct Crusher : Component {
+        int hits = 0;
+        void onCollisionEnter(const Collision& c) override {
+            ++hits;
+            if (GameObject* o = c.gameObject.get()) world().destroyImmediate(*o);
+        }
+    };
+    BoxCollider& f = floor();
+    Crusher& crusher = f.gameObject().add<Crusher>();
+    Rigidbody& a = sphereBody("A", {0, 0.6f, 0}, 0.5f, true);
+    Recorder& onA = recorder(a.gameObject());
+    sphereBody("B", {3, 0.6f, 0}, 0.5f, true);
+    run(20);
+    EXPECT_EQ(crusher.hits, 2);
+    EXPECT_EQ(onA.count("enter"), 0) << "destroyed before its own side was told";
+    EXPECT_EQ(physics->bodyCount(), 0);
+    EXPECT_EQ(physics->contactPairCount(), 0);
+}
+
 TEST_F(Contacts, ADisabledColliderNoLongerCollides) {
     BoxCollider& f = floor();
     Rigidbody& box = boxBody("Box", {0, 0.5f, 0}, Vector3::one(), true);
