@@ -25,7 +25,7 @@ namespace {
 using engine::Vector3;
 
 engine::AudioClipPtr beep() {
-    std::vector<float> s(4800);
+    std::vector<float> s(96000);  // 2 s
     for (size_t i = 0; i < s.size(); ++i) s[i] = 0.3f * float(std::sin(double(i) * 0.05));
     return engine::AudioClip::fromFloat("beep", 48000, 1, std::move(s));
 }
@@ -164,6 +164,26 @@ TEST_F(Contacts, EveryDefencePartOfTheTopGivesItsSpinOnAHitOnAnotherTop) {
     ASSERT_GT(baseOnly.body->angularVelocity().y, 0.0f);
     EXPECT_NEAR(full.body->angularVelocity().y / baseOnly.body->angularVelocity().y, 3.0f, 1e-4f);
     EXPECT_NEAR(full.body->angularVelocity().x, 0.0f, 1e-6f);
+}
+
+TEST_F(Contacts, TwoTopsMeetingInTheStadiumBothThrowSparksAndClash) {
+    world.addModule(std::make_shared<engine::PhysicsWorld>());
+    Top a = top("PlayerTop", true);
+    Top b = top("AITop", false);
+    a.object->add<engine::SphereCollider>().setRadius(0.5f);
+    b.object->add<engine::SphereCollider>().setRadius(0.5f);
+    a.object->transform().setPosition({-1.5f, 0, 0});
+    b.object->transform().setPosition({1.5f, 0, 0});
+    a.body->setVelocity({3, 0, 0});
+    b.body->setVelocity({-3, 0, 0});
+    world.advance(0.5);
+    ASSERT_LT(a.body->velocity().x, 3.0f) << "the tops never met";
+    for (Top* t : {&a, &b}) {
+        EXPECT_TRUE(t->fx->aud->isPlaying());
+        EXPECT_FALSE(t->fx->aud2->isPlaying());
+        EXPECT_GT(t->particles->particleCount(), 0);
+    }
+    EXPECT_NEAR(a.fx->lastCollision, world.time().timeSinceLevelLoad, 0.3);
 }
 
 TEST_F(Contacts, OnlyThePlayersTopVibratesAndOnlyWithVibrationOne) {
