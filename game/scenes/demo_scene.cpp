@@ -66,6 +66,7 @@ engine::MaterialPtr glossy(Color c, float shininess, float reflectivity, Color h
 // Circles the bowl while spinning, leaning into the turn.
 struct DemoOrbit : engine::Behaviour {
     std::shared_ptr<const FloorProfile> floor;
+    engine::Ref<engine::GameObject> trail;  // kept at ring height above the top's path
     float radius = 2.6f;
     float orbitSpeed = 70;   // degrees per second round the bowl
     float spinSpeed = 1400;  // degrees per second about the top's own axis
@@ -86,6 +87,7 @@ struct DemoOrbit : engine::Behaviour {
         float slope = std::atan((bowlHeight(r + 0.05f) - bowlHeight(r - 0.05f)) / 0.1f) * engine::kRad2Deg;
         engine::Quaternion lean = engine::Quaternion::angleAxis(-slope * 0.8f, Vector3::cross(Vector3::up(), radial));
         transform().setRotation(lean * engine::Quaternion::angleAxis(spin, Vector3::up()));
+        if (trail) trail->transform().setPosition(p + Vector3{0, 0.42f, 0});
     }
 };
 
@@ -166,9 +168,10 @@ void buildDemoScene(engine::World& world) {
         o.add<engine::MeshRenderer>(part.mesh, content::makeMaterial(part.look));
     }
 
-    // The trail streams from the attack ring, above the floor it runs over.
-    engine::GameObject& trailObj = world.create("Trail", &top);
-    trailObj.transform().setLocalPosition({0, 0.42f, 0});
+    // The trail streams from the attack ring's height, above the floor it runs over. It follows
+    // the top without spinning with it, so it traces the path rather than the wobble.
+    engine::GameObject& trailObj = world.create("Trail");
+    top.getComponent<DemoOrbit>()->trail = &trailObj;
     auto& trail = trailObj.add<engine::TrailRenderer>();
     trail.time = 0.9f;
     trail.startWidth = 0.5f;

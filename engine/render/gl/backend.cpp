@@ -566,7 +566,15 @@ void Backend::buildDynamic(World& w, const View& v) {
         Color tint = mat ? mat->color : Color::white();
         uint32_t first = uint32_t(dyn_.size());
         const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        for (const Particle& p : ps->particles()) {
+        // Blended (not added) particles cover each other: the far ones go first.
+        order_.clear();
+        for (const Particle& p : ps->particles()) order_.push_back(&p);
+        if (mat && mat->blend == Blend::Alpha)
+            std::sort(order_.begin(), order_.end(), [&](const Particle* a, const Particle* b) {
+                return (ps->worldPosition(*a) - camPos).sqrMagnitude() > (ps->worldPosition(*b) - camPos).sqrMagnitude();
+            });
+        for (const Particle* pp : order_) {
+            const Particle& p = *pp;
             Vector3 pos = ps->worldPosition(p);
             float size = ps->sizeOf(p);
             Color c = ps->tintOf(p);

@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -98,6 +99,7 @@ private:
     unsigned emptyVao_ = 0, dynVao_ = 0, dynVbo_ = 0;
     std::vector<DynVertex> dyn_;
     std::vector<Batch> batches_;
+    std::vector<const Particle*> order_;
     std::unique_ptr<Target> target_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
