@@ -20,76 +20,22 @@ engine::GameObject* findArcadePlayerTop() {
     return engine::world().find(isMultiplayerScene() ? kMultiplayerPlayerTop : kArcadePlayerTop);
 }
 
-// ---------------------------------------------------------------- AISteering
-
-float AISteering::pushInterval(engine::Random& r) { return r.range(1.5f, 3.0f); }
-float AISteering::evadeInterval(engine::Random& r) { return float(r.range(2, 4)); }
-
-void AISteering::schedulePushes(float firstCheck, float firstPush) {
-    engine::Random& r = world().random();
-    invokeRepeating("check", firstCheck, kCheckInterval);
-    invokeRepeating("random", firstPush, pushInterval(r));
-    invokeRepeating("attack", firstPush, pushInterval(r));
-    invokeRepeating("evade", firstPush, evadeInterval(r));
-}
-
-void AISteering::pursue() {
-    if (!rigi || !tr || !target) return;
-    tr->lookAt(target->position());
-    rigi->addForce(tr->forward() * kPursuit, engine::ForceMode::Force);
-}
-
-void AISteering::attack() {
-    if (!rigi || !tr) return;
-    int r = world().random().range(kLungeMin, kLungeMax);
-    rigi->addForce(tr->forward() * float(r), engine::ForceMode::Force);
-}
-
-void AISteering::evade() {
-    if (!rigi || !tr) return;
-    rigi->addForce(tr->forward() * -1.0f * kJumpBack, engine::ForceMode::Force);
-}
-
-void AISteering::random() {
-    if (!rigi) return;
-    engine::Random& rnd = world().random();
-    int x = rnd.range(kRandomAxisMin, kRandomAxisMax);
-    int z = rnd.range(kRandomAxisMin, kRandomAxisMax);
-    int r = rnd.range(kLungeMin, kLungeMax);
-    rigi->addForce(engine::Vector3(float(x), 0, float(z)) * float(r), engine::ForceMode::Force);
-}
-
-bool AISteering::targetStopped() const {
-    return tgrigi && tgrigi->angularVelocity().sqrMagnitude() < kStoppedSpin;
-}
-
-bool AISteering::selfStopped() const { return rigi && rigi->angularVelocity().sqrMagnitude() < kStoppedSpin; }
-
-void AISteering::stopAll() {
-    engine::Store& s = engine::store();
-    int32_t stopped = s.getInt(keys::kStopped);
-    s.setInt(keys::kStopped, stopped == std::numeric_limits<int32_t>::max() ? stopped : stopped + 1);
-    cancelInvoke("random");
-    cancelInvoke("attack");
-    cancelInvoke("evade");
-    cancelInvoke("check");
-}
-
-engine::Routine AISteering::delay() {
-    co_await engine::waitSeconds(kStartDelay);
-    state = 1;
-}
-
 // ---------------------------------------------------------------- AIforcearcade
 
 const engine::Invocables& AIforcearcade::invocables() const {
     return engine::invocablesOf<AIforcearcade>({{"check", &AIforcearcade::check},
-                                                {"random", &AIforcearcade::random},
-                                                {"attack", &AIforcearcade::attack},
-                                                {"evade", &AIforcearcade::evade}});
+                                                {"random", &AIforce::random},
+                                                {"attack", &AIforce::attack},
+                                                {"evade", &AIforce::evade}});
 }
 
-void AIforcearcade::awake() { schedulePushes(kFirstDelay, kFirstDelay); }
+void AIforcearcade::awake() {
+    engine::Random& rnd = world().random();
+    invokeRepeating("check", kFirstDelay, kCheckInterval);
+    invokeRepeating("random", kFirstDelay, rnd.range(1.5f, 3.0f));
+    invokeRepeating("attack", kFirstDelay, rnd.range(1.5f, 3.0f));
+    invokeRepeating("evade", kFirstDelay, float(rnd.range(2, 4)));
+}
 
 void AIforcearcade::start() {
     startRoutine(delay());
@@ -100,20 +46,30 @@ void AIforcearcade::start() {
 }
 
 void AIforcearcade::fixedUpdate() {
-    // The steering child is switched off once either top has stopped; with it the pursuit ends.
-    if (tr && !tr->gameObject().activeInHierarchy()) return;
-    pursue();
+    // Once either top has stopped the steering child is off, and the pull with it.
+    if (!tr || !target || !rigi || !tr->gameObject().activeInHierarchy()) return;
+    tr->lookAt(target->position());
+    rigi->addForce(tr->forward() * kPursuit, engine::ForceMode::Force);
 }
 
 void AIforcearcade::check() {
-    if (targetStopped() && tr) tr->gameObject().setActive(false);
-    if (selfStopped()) {
-        stopAll();
+    if (tgrigi && tgrigi->angularVelocity().sqrMagnitude() < kStoppedSqr && tr) tr->gameObject().setActive(false);
+    if (rigi && rigi->angularVelocity().sqrMagnitude() < kStoppedSqr) {
+        engine::Store& s = engine::store();
+        int32_t stopped = s.getInt(keys::kStopped);
+        s.setInt(keys::kStopped, stopped == std::numeric_limits<int32_t>::max() ? stopped : stopped + 1);
+        cancelInvoke("random");
+        cancelInvoke("attack");
+        cancelInvoke("evade");
+        cancelInvoke("check");
         if (tr) tr->gameObject().setActive(false);
     }
 }
 
-void AIforcearcade::inspect(engine::Inspector& in) const { in.field("state", state); }
+void AIforcearcade::inspect(engine::Inspector& in) const {
+    in.field("state", state);
+    in.field("hunting", bool(tr) && tr->gameObject().activeInHierarchy());
+}
 
 // ---------------------------------------------------------------- spinarcadeAI
 
@@ -153,7 +109,7 @@ void spinarcadeAI::start() {
 }
 
 void spinarcadeAI::mfunc() {
-    if (!body || body->angularVelocity().sqrMagnitude() >= AISteering::kStoppedSpin) return;
+    if (!body || body->angularVelocity().sqrMagnitude() >= AIforce::kStoppedSqr) return;
     startRoutine(destroy());
     cancelInvoke();
     state = 0;

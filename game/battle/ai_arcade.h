@@ -11,10 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
-
-namespace engine {
-class Random;
-}
+#include "game/battle/ai_force.h"
 
 namespace game {
 
@@ -29,48 +26,15 @@ inline constexpr const char* kMultiplayerPlayerTop = "PlayerPrefab(Clone)";
 engine::GameObject* findArcadePlayerTop();
 bool isMultiplayerScene();
 
-// The pursuit and pushes of a computer top. The fields are the designer's wiring; the variants
-// differ in their timings, in how they find their target and in what stops them.
-struct AISteering : engine::Behaviour {
-    engine::Ref<engine::Rigidbody> rigi;      // the computer top's body; receives every force
-    engine::Ref<engine::Transform> target;    // the player's top
-    engine::Ref<engine::Transform> tr;        // steering child; its forward is the pursuit
-    engine::Ref<engine::Rigidbody> tgrigi;    // the player's top's body
-    int32_t state = 0;
-
-    static constexpr float kPursuit = 11.0f;
-    static constexpr int kLungeMin = 40, kLungeMax = 60;  // [min, max)
-    static constexpr float kJumpBack = 50.0f;
-    static constexpr int kRandomAxisMin = -3, kRandomAxisMax = 3;  // [min, max)
-    static constexpr float kCheckInterval = 0.7f;
-    static constexpr float kStartDelay = 5.5f;
-    // Below this squared angular velocity a top has stopped.
-    static constexpr float kStoppedSpin = 10.0f;
-
-    // Turns the steering child toward the target and pulls along it.
-    void pursue();
-    void attack();
-    void evade();
-    void random();
-
-    // Intervals drawn once per behaviour: pushes 1.5..3 s, jumps back 2 or 3 s.
-    static float pushInterval(engine::Random& r);
-    static float evadeInterval(engine::Random& r);
-    // The push schedule of check, random, attack and evade with their first delays.
-    void schedulePushes(float firstCheck, float firstPush);
-    // Stops the pushes and the check and counts the stopped opponent.
-    void stopAll();
-
-    bool targetStopped() const;
-    bool selfStopped() const;
-
-    engine::Routine delay();
-};
-
-struct AIforcearcade : AISteering {
+// The normal matches' steering with the arcade's timings: every timer starts after 1 s, the pull
+// runs from the first physics step, the target is found by name, and a stopped top (either one)
+// switches the steering child off instead of disabling the behaviour. The pushes and the start
+// delay are AIforce's own.
+struct AIforcearcade : AIforce {
     int32_t direction = 1;
 
     static constexpr float kFirstDelay = 1.0f;
+    static constexpr float kCheckInterval = 0.7f;
 
     void awake() override;
     void start() override;

@@ -1,7 +1,5 @@
 #include "game/battle/smooth_follow_arcade.h"
 
-#include <algorithm>
-
 #include "engine/core/inspector.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -9,6 +7,15 @@
 #include "game/state/state_manager.h"
 
 namespace game {
+
+namespace {
+// Low bound first: a lowest height raised above the ceiling still wins.
+float clampLowFirst(float v, float lo, float hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
+}  // namespace
 
 const engine::Invocables& SmoothFollowArcade::invocables() const {
     return engine::invocablesOf<SmoothFollowArcade>({{"checkstart", &SmoothFollowArcade::checkstart},
@@ -38,7 +45,7 @@ void SmoothFollowArcade::checkstate() {
     if (!targetpos || !playerpos) return;
     height = rdistance + 2;
     rdistance = engine::Vector3::distance(playerpos->position(), targetpos->position());
-    if (target) wantedHeight = std::clamp(target->position().y + height, float(StateManager::heightLimit), kMaxHeight);
+    if (target) wantedHeight = clampLowFirst(target->position().y + height, float(StateManager::heightLimit), kMaxHeight);
 }
 
 void SmoothFollowArcade::mpfind() {
