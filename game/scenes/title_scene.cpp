@@ -1,5 +1,6 @@
 #include "game/audio/firsttimemusic.h"
 #include "game/modes/achievements.h"
+#include "game/parts/ddload.h"
 #include "game/parts/unlock_parts.h"
 #include "game/scenes/scenes.h"
 
@@ -14,6 +15,8 @@ void buildTitleScene(engine::World& world) {
     engine::GameObject& title = world.create("title");
     title.add<firsttimemusic>();
     title.add<UnlockParts>();
+    // The part loader is made here, so that it assembles the top in the first arena already.
+    title.add<instantiate>();
     // The achievement tracker lives for the whole run; the title screen is shown once per run.
     if (!world.findIncludingInactive("AchievementsManager"))
         world.create("AchievementsManager").add<AchievementsManager>();

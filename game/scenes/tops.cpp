@@ -1,0 +1,200 @@
+#include "game/scenes/tops.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "game/audio/resources.h"
+#include "game/battle/ai_force.h"
+#include "game/battle/sparks.h"
+#include "game/battle/spin.h"
+#include "game/battle/spin_stabilizer.h"
+#include "game/content/parts.h"
+#include "game/content/textures.h"
+#include "game/parts/catalogue.h"
+#include "game/parts/stat_applicators.h"
+
+namespace game::scenes {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+using content::PartKind;
+
+namespace {
+
+// A sharp tip loses little spin to the floor; a wide one would grip and wander.
+constexpr float kTipRadius = 0.05f;
+constexpr float kTipFriction = 0.1f;
+// Rims meet at a hundred metres a second; a grippy rim would stop both tops in a few hits.
+constexpr float kRimFriction = 0.04f;
+
+// The body every top shares: a small hard tip it spins on and a wide rim that meets other tops.
+// The inertia is set by hand: a top's mass sits close to its axis, so a launch torque of about
+// 600 spins it up to the cap in one physics step.
+engine::Rigidbody& topBody(GameObject& root) {
+    auto& rb = root.add<engine::Rigidbody>();
+    rb.setMass(parts::kBaseMass);
+    rb.setDrag(0.25f);
+    rb.setAngularDrag(parts::kBaseAngularDrag);
+    rb.setCenterOfMass({0, 0.25f, 0});
+    rb.setInertiaTensor({0.05f, 0.06f, 0.05f});
+    rb.setCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+
+    auto& tip = root.add<engine::SphereCollider>();
+    tip.setCenter({0, kTipRadius, 0});
+    tip.setRadius(kTipRadius);
+    engine::PhysicsMaterial tipMat;
+    tipMat.friction = kTipFriction;
+    tip.setMaterial(tipMat);
+
+    auto& rim = root.add<engine::CylinderCollider>();
+    rim.setCenter({0, 0.43f, 0});
+    rim.setRadius(0.48f);
+    rim.setHeight(0.16f);
+    engine::PhysicsMaterial rimMat;
+    rimMat.friction = kRimFriction;
+    rimMat.bounciness = 0.45f;
+    rim.setMaterial(rimMat);
+    root.add<SpinStabilizer>().body = &rb;
+    return rb;
+}
+
+engine::AudioSource& source(GameObject& o, const char* sound, bool loop, float volume) {
+    auto& s = o.add<engine::AudioSource>();
+    s.clip = loadSound(sound);
+    s.loop = loop;
+    s.volume = volume;
+    s.playOnAwake = false;
+    s.spatialBlend = 1.0f;
+    return s;
+}
+
+engine::ParticleSystem& sparkSystem(GameObject& parent) {
+    GameObject& o = parent.world().create("Sparks", &parent);
+    o.transform().setLocalPosition({0, 0.43f, 0});
+    auto& ps = o.add<engine::ParticleSystem>();
+    ps.material = engine::makeMaterial();
+    ps.material->blend = engine::Blend::Additive;
+    ps.material->mainTexture = content::sparkTexture();
+    ps.playOnAwake = false;
+    ps.loop = false;
+    ps.enableEmission = false;
+    ps.startLifetime = 0.45f;
+    ps.lifetimeRandomness = 0.5f;
+    ps.startSpeed = 6;
+    ps.speedRandomness = 0.6f;
+    ps.startSize = 0.1f;
+    ps.startColor = Color(1, 0.6f, 0.15f, 1);
+    ps.gravityModifier = 1.2f;
+    ps.shape = engine::ParticleShape::Sphere;
+    ps.shapeRadius = 0.3f;
+    ps.colorOverLifetime = true;
+    ps.endColor = Color(1, 0.3f, 0.0f, 0);
+    ps.renderMode = engine::ParticleRenderMode::Stretched;
+    ps.velocityScale = 0.06f;
+    return ps;
+}
+
+// The sparks behaviour with its sounds and particles, as every top carries it.
+sparks& contactEffects(GameObject& root, bool player) {
+    auto& sp = root.add<sparks>();
+    sp.particles = &sparkSystem(root);
+    sp.aud = &source(root, "Clash", false, 0.9f);
+    sp.aud2 = &source(root, "Hit", false, 0.7f);
+    sp.spinSound = &source(root, "SpinLoop", true, 0.0f);
+    sp.player = player;
+    return sp;
+}
+
+// One part model with its look and, for rings, disks and bases, its stat applicators.
+GameObject& partModel(GameObject& parent, PartKind kind, int index, const std::string& name) {
+    GameObject& o = parent.world().create(name, &parent);
+    content::PartModel model = content::partModel(kind, index);
+    o.add<engine::MeshRenderer>(model.mesh, content::makeMaterial(model.look));
+    addStatApplicators(o, kind, index);
+    return o;
+}
+
+// The per-top object of prebuilt top n: the streak its top draws over the floor.
+GameObject& perTopObject(GameObject& parent, int n) {
+    GameObject& o = parent.world().create(content::topDisplayName(n), &parent);
+    o.transform().setLocalPosition({0, 0.42f, 0});
+    auto& trail = o.add<engine::TrailRenderer>();
+    content::FamilyColors c = content::familyColors(n);
+    trail.time = 0.6f;
+    trail.startWidth = 0.45f;
+    trail.endWidth = 0.0f;
+    trail.startColor = Color(c.primary.r, c.primary.g, c.primary.b, 0.8f);
+    trail.endColor = Color(c.accent.r, c.accent.g, c.accent.b, 0.0f);
+    return o;
+}
+
+}  // namespace
+
+GameObject& buildPlayerTop(engine::World& world, Vector3 tip) {
+    GameObject& root = world.create("PlayerTop");
+    root.tag = "Player";
+    root.transform().setPosition(tip);
+    auto& rb = topBody(root);
+    rb.setKinematic(true);  // waits in the launcher
+    auto& s = root.add<spin>();
+    s.AI = false;
+    contactEffects(root, true);
+
+    // Every model of every kind; the part loader keeps the selected one of each.
+    for (PartKind kind : content::kPartKinds)
+        for (int n = 1; n <= parts::kFamilies; ++n) partModel(root, kind, n, content::partModelName(kind, n));
+    for (int n = 1; n <= parts::kFamilies; ++n) perTopObject(root, n);
+
+    // Shown for a moment after a very fast launch.
+    GameObject& extra = world.create("ExtraSpeed", &root);
+    extra.transform().setLocalPosition({0, 0.3f, 0});
+    auto& flame = extra.add<engine::ParticleSystem>();
+    flame.material = engine::makeMaterial();
+    flame.material->blend = engine::Blend::Additive;
+    flame.material->mainTexture = content::sparkTexture();
+    flame.emissionRate = 120;
+    flame.startLifetime = 0.5f;
+    flame.startSpeed = 2;
+    flame.startSize = 0.25f;
+    flame.startColor = Color(0.4f, 0.8f, 1, 1);
+    flame.shape = engine::ParticleShape::Sphere;
+    flame.shapeRadius = 0.5f;
+    flame.colorOverLifetime = true;
+    flame.endColor = Color(0.2f, 0.3f, 1, 0);
+    extra.setActive(false);
+    s.extraspeed = &extra;
+    return root;
+}
+
+GameObject& buildComputerTop(engine::World& world, const std::string& name, int family, Vector3 tip,
+                             GameObject& target) {
+    GameObject& root = world.create(name);
+    root.tag = "AI";
+    root.layer = kLayerAITop;
+    root.transform().setPosition(tip);
+    auto& rb = topBody(root);
+    auto& s = root.add<spin>();
+    s.AI = true;
+    contactEffects(root, false);
+    for (PartKind kind : content::kPartKinds) {
+        std::string part = name + " " + std::string(content::partKindName(kind));
+        partModel(root, kind, family, part);
+    }
+    perTopObject(root, family).name = name + " streak";
+
+    // The steering object turns to face the player's top; the pursuit runs along its forward axis.
+    GameObject& steer = world.create(name + " steering", &root);
+    auto& ai = steer.add<AIforce>();
+    ai.rigi = &rb;
+    ai.target = &target.transform();
+    ai.tr = &steer.transform();
+    ai.tgrigi = target.getComponent<engine::Rigidbody>();
+    return root;
+}
+
+}  // namespace game::scenes
