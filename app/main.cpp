@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 
+#include "app/demo_pilot.h"
 #include "app/report.h"
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "engine/platform/window.h"
+#include "game/battle/spin.h"
 
 namespace {
 
@@ -58,7 +60,16 @@ int runScenarioMode(const Options& o) {
     return 0;
 }
 
-// A short match in the first arena with a good pull on the launcher, told as it goes.
+// Loads the demo match: the first arena, reached through the title screen as in the game, with
+// the demo pilot pulling the launcher.
+void startDemoMatch(app::Runtime& rt, const std::string& scene) {
+    rt.world().loadSceneNow("title");
+    rt.world().advance(0.2);
+    rt.world().loadSceneNow(scene);
+    rt.world().create("Demo pilot").add<app::DemoPilot>().input = &rt.scriptedInput();
+}
+
+// A short match told as it goes.
 int runDemoMatch(const Options& o) {
     app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = o.seed});
     std::string scene = o.scene.empty() ? "arena1" : o.scene;
@@ -66,23 +77,17 @@ int runDemoMatch(const Options& o) {
         std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
         return 2;
     }
-    rt.world().loadSceneNow("title");
-    rt.world().advance(0.2);
-    rt.world().loadSceneNow(scene);
-    app::Scenario s;
-    auto step = [&](const std::string& json) {
-        app::Scenario one = app::parseScenario("{\"steps\": [" + json + "]}", "demo");
-        s.steps.push_back(one.steps.front());
-    };
-    step(R"({"wait": 2.8})");
-    step(R"({"drag": "Launcher", "to": [1100, 300], "seconds": 0.12})");
-    step(R"({"wait": 3})");
-    app::runScenario(s, app::ScenarioRun{rt.world(), rt.store(), rt.scriptedInput()}, "demo");
-    std::cout << "demo match in " << scene << ": launched; opponents released at 5 s\n";
+    startDemoMatch(rt, scene);
+    std::cout << "demo match in " << scene << ": the pilot pulls the launcher at 2.8 s, opponents go at 5 s\n";
     engine::GameObject* win = nullptr;
     engine::GameObject* lose = nullptr;
     while (rt.world().time().timeSinceLevelLoad < 180) {
-        rt.world().advance(1.0);
+        rt.world().advance(0.5);
+        if (rt.world().time().timeSinceLevelLoad > 3.5 && rt.world().time().timeSinceLevelLoad < 4.1) {
+            if (engine::GameObject* top = rt.world().find("PlayerTop"))
+                if (auto* s = top->getComponent<game::spin>())
+                    std::cout << "launched with torque " << s->spinvelocity << ", spin measure " << s->speed << "\n";
+        }
         win = rt.world().find("Win");
         lose = rt.world().find("Lose");
         if (win || lose) break;
@@ -122,12 +127,13 @@ int runWindowedGame(const Options& o) {
     w.screenshotAt = o.at;
     app::Runtime rt(app::RuntimeOptions{.headless = false, .storePath = o.storePath, .seed = o.seed,
                                         .screenWidth = w.width, .screenHeight = w.height});
-    std::string scene = o.scene.empty() ? rt.world().sceneName(0) : o.scene;
+    std::string scene = o.scene.empty() ? (o.demo ? "arena1" : rt.world().sceneName(0)) : o.scene;
     if (!rt.world().hasScene(scene)) {
         std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
         return 2;
     }
-    rt.world().loadSceneNow(scene);
+    if (o.demo) startDemoMatch(rt, scene);
+    else rt.world().loadSceneNow(scene);
     return engine::runWindowed(rt.world(), w);
 }
 
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
     cli.add_option("--at", o.at, "Game time of the screenshot in seconds");
     cli.add_option("--window", o.window, "Window size WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
-    cli.add_flag("--demo", o.demo, "Play a demo match (with --headless)");
+    cli.add_flag("--demo", o.demo, "Play a demo match in which the game pulls the launcher for you");
     cli.add_option("--seconds", o.seconds, "How long a headless scene runs");
     try {
         cli.parse(argc, argv);
