@@ -3,6 +3,17 @@
 // launcher is released after the countdown's first beat), the end of the run (the player's top
 // has stopped or fallen out of the world), and the stream of computer tops launched into the
 // stadium one after another.
+//
+// What an arcade stadium carries, in place of the single match's set:
+//   launcher            DragRigidbodyarcade (it tells no round result of the launch)
+//   round result        none: ArcadeTop on the player's top ends the run and shows `finished`
+//   series controller   none
+//   start sequence      aftercdarcade (launches no computer top)
+//   opponents           ArcadeTopLauncher, whose templates carry spinarcadeAI as their body,
+//                       AIforcearcade on the steering child and sparks with spinA set
+//   points and energy   score on the object "Score", the bar "SpecialEnergy"/"ProgressBar"
+//   camera              SmoothFollowArcade on "Main Camera", trigger volumes with trgchangerarcade
+//   results             finalscore (or the result panel) inside `finished`
 #include <cstdint>
 #include <vector>
 
