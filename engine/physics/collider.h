@@ -127,7 +127,9 @@ private:
 };
 
 // A mesh as its convex hull (convex) or as its triangles. Triangles suit static and kinematic
-// objects; on a dynamic body the mesh collides as its convex hull.
+// objects; on a dynamic body the mesh collides as its convex hull. Triangles are one-sided: their
+// front (clockwise seen from the front) collides and is hit by rays, and a shape that crosses a
+// face within a step is pushed back out in front rather than on through it.
 class MeshCollider : public Collider {
 public:
     const MeshPtr& mesh() const { return mesh_; }

@@ -13,6 +13,11 @@
 //      involved (the collider's object and, when different, its body's object), in a fixed
 //      order, so the same inputs always give the same run.
 //
+// Reports are per pair of colliders (a body touching the floor with two parts gets two). They
+// reach disabled components too, so a report can switch a behaviour on. Contacts need a dynamic
+// body on one side, triggers any body. A pair whose collider is disabled or destroyed ends without
+// an exit report; a pair of sleeping bodies keeps its contact but reports no stay until it wakes.
+//
 // Everything is single-threaded. The library (Bullet) stays behind this header.
 #include <memory>
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the bowl, determinism and benchmark scenes: a lathed paraboloid bowl and a top built
+// Shared by the bowl, determinism and benchmark scenes: a lathed paraboloid bowl (a surface of
+// revolution with triangles of even size) and a top built
 // from part objects, as the arena assembles them.
 #include <cmath>
 #include <memory>
