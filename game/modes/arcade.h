@@ -10,7 +10,7 @@
 //   series controller   none
 //   start sequence      aftercdarcade (launches no computer top)
 //   opponents           ArcadeTopLauncher, whose templates carry spinarcadeAI as their body,
-//                       AIforcearcade on the steering child and sparks with spinA set
+//                       AIforcearcade on the top (tr: its steering child) and sparks with spinA set
 //   points and energy   score on the object "Score", the bar "SpecialEnergy"/"ProgressBar"
 //   camera              SmoothFollowArcade on "Main Camera", trigger volumes with trgchangerarcade
 //   results             finalscore (or the result panel) inside `finished`
