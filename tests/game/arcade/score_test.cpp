@@ -24,14 +24,14 @@ TEST(EnergyBar, WidthNeverFallsBelowFivePixelsNorExceedsTheFullBar) {
         float energy;
         float width;
     } cases[] = {
-        {200, 1, 5},    // 2 pixels would vanish; the bar keeps a visible stub
+        {200, 1, 5},    // 2 pixels would vanish; the bar keeps a visible sliver
         {200, 0, 5},
         {200, 2.5f, 5},
         {200, 3, 6},
         {200, 50, 100},
         {200, 100, 200},
         {150, 33, 49.5f},
-        {3, 100, 5},    // a bar laid out narrower than the stub still shows the stub
+        {3, 100, 5},    // a bar laid out narrower than the sliver still shows it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "full " << c.full << " energy " << c.energy);
