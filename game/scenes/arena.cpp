@@ -194,7 +194,7 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
     GameObject& camObj = world.create("Main Camera");
     camObj.tag = "MainCamera";
     auto& cam = camObj.add<engine::Camera>();
-    cam.fieldOfView = 60;
+    cam.fieldOfView = 70;  // the camera flies low over the top: a wide view keeps the bowl in sight
     cam.clearFlags = engine::CameraClear::Skybox;
     camObj.transform().setPosition(start + Vector3(0, 6, -2));
     camObj.add<engine::Vignette>();

@@ -157,6 +157,8 @@ GameObject& buildPlayerTop(engine::World& world, Vector3 tip) {
     flame.material = engine::makeMaterial();
     flame.material->blend = engine::Blend::Additive;
     flame.material->mainTexture = content::sparkTexture();
+    flame.loop = false;  // one burst each time it is switched on
+    flame.duration = 1.2f;
     flame.emissionRate = 120;
     flame.startLifetime = 0.5f;
     flame.startSpeed = 2;
