@@ -47,6 +47,7 @@ public:
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
     virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}  // every physics step while inside
     virtual void onTriggerExit(Collider&) {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
