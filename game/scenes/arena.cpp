@@ -90,10 +90,11 @@ void stadium(engine::World& world, const ArenaSpec& spec) {
         auto& mc = catcher.add<engine::MeshCollider>();
         mc.setMesh(ring->mesh);
     }
-    // A wide floor under everything catches what the ring misses.
+    // A floor under everything, far wider than the bowl, catches what the ring misses: a top that
+    // is still being steered while it flies can travel a long way before it comes down.
     auto& under = catcher.add<engine::BoxCollider>();
-    under.setCenter({0, -3.0f, 0});
-    under.setSize({60, 0.5f, 60});
+    under.setCenter({0, -3.5f, 0});
+    under.setSize({4000, 1, 4000});
     catcher.add<flypaper>();
 
     GameObject& ground = world.create("Ground");
