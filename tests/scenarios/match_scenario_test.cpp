@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_korvalin.h"
+
+using namespace testing_support;
+using engine::json::Value;
+
+namespace {
+
+int storeInt(const Value& report, const std::string& key) {
+    const Value* v = storeValue(report, key);
+    return v && v->find("int") ? int(v->find("int")->asNumber()) : 0;
+}
+
+// The object of a snapshot event, or nullptr.
+const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
+    for (const Value* e : eventsOfKind(report, "snapshot")) {
+        if (e->find("label")->asString() != label) continue;
+        for (auto& o : e->find("objects")->asArray())
+            if (o.find("name")->asString() == name) return &o;
+    }
+    return nullptr;
+}
+
+bool activeIn(const Value& report, const std::string& label, const std::string& name) {
+    const Value* o = snapshotObject(report, label, name);
+    return o && o->find("active") && o->find("active")->asBool();
+}
+
+double field(const Value* object, const std::string& name) {
+    const Value* f = object ? object->find("fields") : nullptr;
+    const Value* v = f ? f->find(name) : nullptr;
+    return v && v->isNumber() ? v->asNumber() : -1;
+}
+
+std::vector<std::string> achievements(const Value& report) {
+    std::vector<std::string> ids;
+    for (const Value* e : eventsOfKind(report, "achievement")) ids.push_back(e->find("id")->asString());
+    return ids;
+}
+
+bool contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+}  // namespace
+
+TEST(MatchScenario, UntouchedLauncherLaunchesWithNothingAndTheRoundIsLostAtTheFirstCheck) {
+    Value r = runScenarioReport("match_no_touch.json");
+    // The launcher waits until 4.9 s, then fires by itself with the torque it holds: none.
+    EXPECT_TRUE(activeIn(r, "before time-out", "Launcher"));
+    EXPECT_EQ(field(snapshotObject(r, "before time-out", "PlayerTop"), "spinvelocity"), 0);
+    const Value* gone = snapshotObject(r, "after time-out", "Launcher");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_TRUE(gone->find("missing"));
+    EXPECT_EQ(field(snapshotObject(r, "after time-out", "PlayerTop"), "speed"), 0);
+    // No result before the first check at 7 s; the loss right at it.
+    EXPECT_FALSE(activeIn(r, "before first check", "Lose"));
+    EXPECT_TRUE(activeIn(r, "after first check", "Lose"));
+    EXPECT_FALSE(activeIn(r, "after first check", "Win"));
+    EXPECT_GT(field(snapshotObject(r, "after first check", "AITop"), "speed"), 10);
+    EXPECT_EQ(storeInt(r, "Matches Played"), 1);
+    EXPECT_EQ(storeInt(r, "Exp"), 4);
+    EXPECT_EQ(storeValue(r, "Wins"), nullptr);
+    EXPECT_TRUE(contains(achievements(r), "achievement_1st_match"));
+}
+
+TEST(MatchScenario, AStrongPullBeatsAWeaklyLaunchedOpponent) {
+    Value r = runScenarioReport("match_strong_pull.json");
+    const Value* player = snapshotObject(r, "launched", "PlayerTop");
+    const Value* opponent = snapshotObject(r, "launched", "AITop");
+    EXPECT_GT(field(player, "spinvelocity"), 600);
+    EXPECT_GT(field(player, "speed"), 6000);
+    EXPECT_LT(field(opponent, "spinvelocity"), 200);  // this seed draws a weak computer launch
+    EXPECT_EQ(storeInt(r, "Matches Played"), 1);
+    EXPECT_EQ(storeInt(r, "Wins"), 1);
+    EXPECT_EQ(storeInt(r, "Exp"), 50);
+    EXPECT_EQ(storeInt(r, "Stopped"), 1);
+    auto ids = achievements(r);
+    for (const char* id : {"achievement_1st_win", "achievement_1st_match", "achievement_speeding_ticket"})
+        EXPECT_TRUE(contains(ids, id)) << id;
+    // The report shows every top's spin measure and launch torque.
+    int tops = 0;
+    for (auto& o : r.find("objects")->asArray()) {
+        std::string tag = o.find("tag")->asString();
+        if (tag != "Player" && tag != "AI") continue;
+        ++tops;
+        EXPECT_GE(field(&o, "speed"), 0);
+        EXPECT_GE(field(&o, "spinvelocity"), 0);
+    }
+    EXPECT_EQ(tops, 2);
+}
+
+TEST(MatchScenario, WithThreeOpponentsAStoppedPlayerLosesWhileAnyOpponentSpins) {
+    Value r = runScenarioReport("match_three_opponents.json");
+    for (const char* ai : {"AITop1", "AITop2", "AITop3"})
+        EXPECT_GT(field(snapshotObject(r, "before first check", ai), "speed"), 10) << ai;
+    EXPECT_FALSE(activeIn(r, "before first check", "Lose"));
+    EXPECT_TRUE(activeIn(r, "after first check", "Lose"));
+    EXPECT_EQ(storeInt(r, "Matches Played"), 1);
+    EXPECT_EQ(storeInt(r, "Exp"), 4);
+}
+
+TEST(MatchScenario, ATopTiltedOutOfTheBowlIsCaughtAndCountedAsFallenOut) {
+    Value r = runScenarioReport("match_fall_out.json");
+    EXPECT_EQ(storeInt(r, "FallenOut"), 10);  // the store held 9
+    EXPECT_TRUE(contains(achievements(r), "achievement_youre_doing_it_wrong"));
+    for (auto& o : r.find("objects")->asArray())
+        if (o.find("name")->asString() == "PlayerTop") EXPECT_LT(o.find("position")->asArray()[1].asNumber(), -2.0);
+}
