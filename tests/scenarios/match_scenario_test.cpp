@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "run_korvalin.h"
 
@@ -106,5 +108,7 @@ TEST(MatchScenario, ATopTiltedOutOfTheBowlIsCaughtAndCountedAsFallenOut) {
     EXPECT_EQ(storeInt(r, "FallenOut"), 10);  // the store held 9
     EXPECT_TRUE(contains(achievements(r), "achievement_youre_doing_it_wrong"));
     for (auto& o : r.find("objects")->asArray())
-        if (o.find("name")->asString() == "PlayerTop") EXPECT_LT(o.find("position")->asArray()[1].asNumber(), -2.0);
+        if (o.find("name")->asString() == "PlayerTop") {
+            EXPECT_LT(o.find("position")->asArray()[1].asNumber(), -2.0);  // lying on the catcher
+        }
 }
