@@ -112,3 +112,20 @@ TEST(MatchScenario, ATopTiltedOutOfTheBowlIsCaughtAndCountedAsFallenOut) {
             EXPECT_LT(o.find("position")->asArray()[1].asNumber(), -2.0);  // lying on the catcher
         }
 }
+
+TEST(MatchScenario, EndurancePartsKeepTheSpinLongerThanHeavyDefenceParts) {
+    // The same pull and the same opponent; only the player's parts differ.
+    auto speedAt30 = [](int family) {
+        std::string f = std::to_string(family);
+        std::string text = R"({"scene": "title", "seed": 3, "store": {"AttackState": {"int": )" + f +
+                           R"(}, "BaseState": {"int": )" + f + R"(}, "DiskState": {"int": )" + f +
+                           R"(}, "ChipState": {"int": )" + f + R"(}},
+            "steps": [{"wait": 0.3}, {"load": "arena1"}, {"wait": 2.8},
+                      {"drag": "Launcher", "to": [1270, 330], "seconds": 0.12},
+                      {"wait": 30}, {"snapshot": "30 s", "objects": ["PlayerTop"]}]})";
+        Value r = runScenarioReport(tempFile("parts" + f + ".json", text));
+        return field(snapshotObject(r, "30 s", "PlayerTop"), "speed");
+    };
+    double endurance = speedAt30(13), heavy = speedAt30(5);
+    EXPECT_GT(endurance, 1.5 * heavy) << "endurance " << endurance << ", heavy defence " << heavy;
+}
