@@ -1,0 +1,37 @@
+// Headless throughput of whole matches: game seconds simulated per wall second, the way scenarios
+// and the demo run them (fixed 1/60 s frames, every module on, no window). Scene loading and the
+// one-off content generation are outside the timed part.
+#include <benchmark/benchmark.h>
+
+#include "app/demo_pilot.h"
+#include "app/runtime.h"
+
+namespace {
+
+void playMatch(benchmark::State& state, const char* arena) {
+    double simulated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app::Runtime rt(app::RuntimeOptions{.headless = true, .seed = 5});
+        rt.world().loadSceneNow("title");
+        rt.world().advance(0.2);
+        rt.world().loadSceneNow(arena);
+        rt.world().create("Demo pilot").add<app::DemoPilot>().input = &rt.scriptedInput();
+        double start = rt.world().time().time;
+        state.ResumeTiming();
+        while (!rt.world().find("Win") && !rt.world().find("Lose") && rt.world().time().time - start < 150)
+            rt.world().frame(1.0 / 60.0);
+        simulated += rt.world().time().time - start;
+        state.PauseTiming();
+    }
+    state.ResumeTiming();
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["match_s"] = simulated / double(state.iterations());
+}
+
+void BM_OneOpponentMatch(benchmark::State& s) { playMatch(s, "arena1"); }
+void BM_ThreeOpponentMatch(benchmark::State& s) { playMatch(s, "arena4"); }
+BENCHMARK(BM_OneOpponentMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThreeOpponentMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
