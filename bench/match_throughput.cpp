@@ -22,9 +22,7 @@ void playMatch(benchmark::State& state, const char* arena) {
         while (!rt.world().find("Win") && !rt.world().find("Lose") && rt.world().time().time - start < 150)
             rt.world().frame(1.0 / 60.0);
         simulated += rt.world().time().time - start;
-        state.PauseTiming();
     }
-    state.ResumeTiming();
     state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["match_s"] = simulated / double(state.iterations());
 }
