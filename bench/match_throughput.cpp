@@ -17,6 +17,7 @@ void playMatch(benchmark::State& state, const char* arena) {
         rt.world().advance(0.2);
         rt.world().loadSceneNow(arena);
         rt.world().create("Demo pilot").add<app::DemoPilot>().input = &rt.scriptedInput();
+        rt.world().frame(1.0 / 60.0);  // the first step builds the stadium's collision shapes
         double start = rt.world().time().time;
         state.ResumeTiming();
         while (!rt.world().find("Win") && !rt.world().find("Lose") && rt.world().time().time - start < 150)
