@@ -60,12 +60,18 @@ int runScenarioMode(const Options& o) {
     return 0;
 }
 
-// Loads the demo match: the first arena, reached through the title screen as in the game, with
-// the demo pilot pulling the launcher.
-void startDemoMatch(app::Runtime& rt, const std::string& scene) {
-    rt.world().loadSceneNow("title");
+// Every run starts at the title screen, which writes the first-start defaults and creates the
+// run's persistent helpers; a run asked to start elsewhere goes on from there a moment later.
+void startAt(app::Runtime& rt, const std::string& scene) {
+    rt.world().loadSceneNow(rt.world().sceneName(0));
+    if (scene == rt.world().sceneName(0)) return;
     rt.world().advance(0.2);
     rt.world().loadSceneNow(scene);
+}
+
+// The demo match: the first arena, with the demo pilot pulling the launcher.
+void startDemoMatch(app::Runtime& rt, const std::string& scene) {
+    startAt(rt, scene);
     rt.world().create("Demo pilot").add<app::DemoPilot>().input = &rt.scriptedInput();
 }
 
@@ -108,7 +114,7 @@ int runHeadlessScene(const Options& o) {
         std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
         return 2;
     }
-    rt.world().loadSceneNow(scene);
+    startAt(rt, scene);
     rt.world().advance(o.seconds);
     auto report = app::buildReport(rt.world(), rt.store());
     if (!o.report.empty()) app::writeReport(report, o.report);
@@ -133,7 +139,7 @@ int runWindowedGame(const Options& o) {
         return 2;
     }
     if (o.demo) startDemoMatch(rt, scene);
-    else rt.world().loadSceneNow(scene);
+    else startAt(rt, scene);
     return engine::runWindowed(rt.world(), w);
 }
 

@@ -4,6 +4,9 @@
 #include "game/parts/unlock_parts.h"
 #include "game/scenes/scenes.h"
 
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+
 namespace game {
 
 // The start-up screen. Its initialiser writes the first-start defaults and migrations, and its
@@ -12,6 +15,16 @@ void buildTitleScene(engine::World& world) {
     engine::GameObject& cam = world.create("Main Camera");
     cam.tag = "MainCamera";
     cam.transform().setPosition({0, 1, -10});
+    cam.add<engine::Camera>().clearFlags = engine::CameraClear::Skybox;
+    engine::GameObject& name = world.create("Title text");
+    auto& text = name.add<engine::ScreenText>();
+    text.text = "KORVALIN";
+    text.fontSize = 72;
+    text.fontStyle = engine::FontStyle::Bold;
+    text.anchor = engine::TextAnchor::MiddleCenter;
+    text.color = engine::Color(1, 0.9f, 0.55f, 1);
+    text.dropShadow = true;
+    name.transform().setPosition({0.5f, 0.55f, 0});
     engine::GameObject& title = world.create("title");
     title.add<firsttimemusic>();
     title.add<UnlockParts>();
