@@ -83,11 +83,11 @@ engine::ParticleSystem& sparkSystem(GameObject& parent) {
     ps.playOnAwake = false;
     ps.loop = false;
     ps.enableEmission = false;
-    ps.startLifetime = 0.45f;
+    ps.startLifetime = 0.55f;
     ps.lifetimeRandomness = 0.5f;
     ps.startSpeed = 6;
     ps.speedRandomness = 0.6f;
-    ps.startSize = 0.1f;
+    ps.startSize = 0.16f;
     ps.startColor = Color(1, 0.6f, 0.15f, 1);
     ps.gravityModifier = 1.2f;
     ps.shape = engine::ParticleShape::Sphere;
