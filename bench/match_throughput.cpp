@@ -8,6 +8,10 @@
 
 namespace {
 
+// One frame of the timed part; a function of its own so a profiler can collect the match alone
+// (valgrind --tool=callgrind --toggle-collect='*matchFrame*').
+[[gnu::noinline]] void matchFrame(engine::World& world) { world.frame(1.0 / 60.0); }
+
 void playMatch(benchmark::State& state, const char* arena) {
     double simulated = 0;
     for (auto _ : state) {
@@ -17,11 +21,15 @@ void playMatch(benchmark::State& state, const char* arena) {
         rt.world().advance(0.2);
         rt.world().loadSceneNow(arena);
         rt.world().create("Demo pilot").add<app::DemoPilot>().input = &rt.scriptedInput();
-        rt.world().frame(1.0 / 60.0);  // the first step builds the stadium's collision shapes
+        // The first physics step builds the stadium's collision shapes; a step does not come in
+        // every 1/60 s frame, so play frames until one has run.
+        const double loadedAt = rt.world().time().fixedTime;
+        do rt.world().frame(1.0 / 60.0);
+        while (rt.world().time().fixedTime == loadedAt);
         double start = rt.world().time().time;
         state.ResumeTiming();
         while (!rt.world().find("Win") && !rt.world().find("Lose") && rt.world().time().time - start < 150)
-            rt.world().frame(1.0 / 60.0);
+            matchFrame(rt.world());
         simulated += rt.world().time().time - start;
     }
     state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
