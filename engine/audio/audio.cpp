@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/audio/limiter.h"
 #include "engine/core/inspector.h"
 #include "engine/core/log.h"
 
@@ -52,6 +53,7 @@ struct Core {
     uint64_t framesMixed = 0;
     std::vector<float> scratch;
     double pendingFrames = 0;
+    std::unique_ptr<Limiter> limiter;  // made with the context, at the mix rate
 
     std::unordered_map<const AudioClip*, ClipBuffers> buffers;
     std::vector<Voice> voices;
@@ -130,8 +132,9 @@ bool Core::open() {
                             ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                             ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                             ALC_HRTF_SOFT, ALC_FALSE,
-                            // Many loud sources at once are squeezed below full scale, not clipped.
-                            ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE,
+                            // Our own limiter follows the mix (limiter.h); OpenAL Soft's costs
+                            // several exponentials per sample, twice what all the voices cost.
+                            ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
                             ALC_MONO_SOURCES, 192,
                             ALC_STEREO_SOURCES, 64,
                             0};
@@ -142,6 +145,7 @@ bool Core::open() {
         device = nullptr;
         return false;
     }
+    limiter = std::make_unique<Limiter>(options.sampleRate, 2);
     makeCurrent();
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alDopplerFactor(0.0f);
@@ -383,6 +387,7 @@ void Core::renderInto(float* out, int frames) {
         return;
     }
     renderSamples(device, out, frames);
+    if (limiter) limiter->process(out, frames);
     const size_t cap = size_t(Audio::kHistoryFrames);
     for (int i = 0; i < frames;) {
         size_t run = std::min(size_t(frames - i), cap - historyPos);

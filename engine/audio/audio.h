@@ -7,6 +7,11 @@
 // itself each frame, as many samples as the frame's real seconds, so sources end, loops wrap and
 // the spectrum shows exactly what a player would have heard.
 //
+// The mix: stereo float at the mix rate, no HRTF, then our own look-ahead limiter (limiter.h)
+// in place of OpenAL Soft's, which spent several exponentials per sample and so cost more than
+// all the voices together. Below full scale the limiter passes the mix untouched, 1 ms late (the
+// same delay OpenAL Soft's look-ahead had); louder mixes are squeezed below full scale.
+//
 // Add it once per world: world.addModule(std::make_shared<engine::Audio>(options)).
 #include <memory>
 #include <vector>
