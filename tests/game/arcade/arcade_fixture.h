@@ -18,6 +18,7 @@ namespace game::testing {
 // Counts the arming calls of the energy bar.
 struct CountingAttack : SpecialAttack {
     int activations = 0;
+    void awake() override {}  // no chip attack to look up: only the arming calls are counted
     void Activate() override { ++activations; }
 };
 
