@@ -10,7 +10,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,15 @@ struct ClipBuffers {
     ALuint stereo = 0;  // for unplaced playback: the clip itself, or its mono channel on both sides
 };
 
+// What was last handed to OpenAL for one source of a voice. Setting a property, even to the value
+// it has, makes the mixer work out the source's panning again, so unchanged values are not sent.
+struct SentParams {
+    static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();  // equal to nothing
+    float gain = kNone, pitch = kNone, referenceDistance = kNone, maxDistance = kNone;
+    ALint looping = -1;
+    Vector3 position{kNone, kNone, kNone};
+};
+
 struct Voice {
     uint32_t id = 0;
     AudioSource* owner = nullptr;  // main thread only; the source releases its voices on destruction
@@ -36,6 +47,7 @@ struct Voice {
     ALuint placed = 0;  // placed part (spatialBlend > 0)
     float volumeScale = 1;
     bool oneShot = false;
+    SentParams flatSent, placedSent;
 };
 
 struct Core {
@@ -273,6 +285,7 @@ ALuint Core::makeSource(const AudioClipPtr& clip, bool stereo) {
     }
     alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);  // positions are given relative to the listener
     alSourcei(src, AL_BUFFER, ALint(buf));
+    if (!stereo) alSourcef(src, AL_ROLLOFF_FACTOR, 1.0f);
     if (stereo) alSourcei(src, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     return src;
 }
@@ -312,6 +325,7 @@ void Core::apply(Voice& v) {
         alGetSourcei(existing, AL_SAMPLE_OFFSET, &offset);
         alGetSourcei(existing, AL_SOURCE_STATE, &st);
         ALuint& missing = v.flat ? v.placed : v.flat;
+        (v.flat ? v.placedSent : v.flatSent) = SentParams{};
         missing = makeSource(v.clip, &missing == &v.flat);
         if (missing) {
             alSourcei(missing, AL_SAMPLE_OFFSET, offset);
@@ -325,22 +339,35 @@ void Core::apply(Voice& v) {
     const float gain = clamp01(s.volume) * (s.mute ? 0.0f : 1.0f) * v.volumeScale;
     const float pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.01f, 4.0f) : 1.0f;
     const ALint looping = (!v.oneShot && s.loop) ? AL_TRUE : AL_FALSE;
+    auto sendf = [](ALuint src, ALenum param, float value, float& sent) {
+        if (value == sent) return;
+        alSourcef(src, param, value);
+        sent = value;
+    };
+    auto sendLooping = [looping](ALuint src, SentParams& sent) {
+        if (looping == sent.looping) return;
+        alSourcei(src, AL_LOOPING, looping);
+        sent.looping = looping;
+    };
     if (v.flat) {
-        alSourcef(v.flat, AL_GAIN, gain * (1.0f - blend));
-        alSourcef(v.flat, AL_PITCH, pitch);
-        alSourcei(v.flat, AL_LOOPING, looping);
+        sendf(v.flat, AL_GAIN, gain * (1.0f - blend), v.flatSent.gain);
+        sendf(v.flat, AL_PITCH, pitch, v.flatSent.pitch);
+        sendLooping(v.flat, v.flatSent);
     }
     if (v.placed) {
         const float minD = std::max(0.001f, std::isfinite(s.minDistance) ? s.minDistance : 1.0f);
         const float maxD = std::max(minD, std::isfinite(s.maxDistance) ? s.maxDistance : 500.0f);
         Vector3 p = toListener(s.transform().position());
-        alSourcef(v.placed, AL_GAIN, gain * blend);
-        alSourcef(v.placed, AL_PITCH, pitch);
-        alSourcei(v.placed, AL_LOOPING, looping);
-        alSourcef(v.placed, AL_REFERENCE_DISTANCE, minD);
-        alSourcef(v.placed, AL_MAX_DISTANCE, maxD);
-        alSourcef(v.placed, AL_ROLLOFF_FACTOR, 1.0f);
-        alSource3f(v.placed, AL_POSITION, p.x, p.y, p.z);
+        SentParams& sent = v.placedSent;
+        sendf(v.placed, AL_GAIN, gain * blend, sent.gain);
+        sendf(v.placed, AL_PITCH, pitch, sent.pitch);
+        sendLooping(v.placed, sent);
+        sendf(v.placed, AL_REFERENCE_DISTANCE, minD, sent.referenceDistance);
+        sendf(v.placed, AL_MAX_DISTANCE, maxD, sent.maxDistance);
+        if (!(p.x == sent.position.x && p.y == sent.position.y && p.z == sent.position.z)) {
+            alSource3f(v.placed, AL_POSITION, p.x, p.y, p.z);
+            sent.position = p;
+        }
     }
 }
 
@@ -511,7 +538,8 @@ void Audio::render(World& world) {
 
         // Listener: an AudioListener if the scene has one, else the main camera.
         Transform* ear = nullptr;
-        if (auto* listener = world.findObjectOfType<AudioListener>(); listener && listener->enabled())
+        AudioListener* listener = AudioListener::liveCount() > 0 ? world.findObjectOfType<AudioListener>() : nullptr;
+        if (listener && listener->enabled())
             ear = &listener->transform();
         else if (GameObject* cam = world.findWithTag("MainCamera"))
             ear = &cam->transform();
@@ -704,6 +732,14 @@ AudioSource* playClipAtPoint(AudioClipPtr clip, Vector3 position, float volume) 
 }
 
 // ---------------------------------------------------------------- AudioListener
+
+namespace {
+std::atomic<int> g_liveListeners{0};
+}  // namespace
+
+AudioListener::AudioListener() { g_liveListeners.fetch_add(1, std::memory_order_relaxed); }
+AudioListener::~AudioListener() { g_liveListeners.fetch_sub(1, std::memory_order_relaxed); }
+int AudioListener::liveCount() { return g_liveListeners.load(std::memory_order_relaxed); }
 
 namespace {
 Audio* currentAudio() { return World::hasCurrent() ? World::current().module<Audio>() : nullptr; }

@@ -14,6 +14,12 @@ namespace engine {
 
 class AudioListener : public Component {
 public:
+    AudioListener();
+    ~AudioListener() override;
+
+    // Listener components alive in any world: with none, placing the listener needs no search.
+    static int liveCount();
+
     // Master volume of everything heard, 0..1.
     static float volume();
     static void setVolume(float v);
