@@ -1,7 +1,11 @@
 #pragma once
 // A named object in a scene: tag, layer, active flag, transform and components.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -9,6 +13,41 @@
 #include "engine/core/transform.h"
 
 namespace engine {
+
+namespace detail {
+
+// The dynamic types already known not to be some T, per T and thread: a hash set of type_info
+// addresses. It remembers up to half its slots, so a probe always ends at an empty one.
+struct CastMisses {
+    static constexpr size_t kSlots = 64;
+    const std::type_info* slot[kSlots];
+    size_t count;
+};
+
+// dynamic_cast<T*> from a component, with the types already known not to be a T remembered, so
+// a search through many components does not walk each one's class hierarchy again. Whether a cast
+// succeeds depends only on the dynamic type, so a remembered miss is exact; hits still go through
+// dynamic_cast (there is one per successful search).
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        static thread_local CastMisses misses;  // zero-initialised: empty
+        const std::type_info* type = &typeid(*c);
+        size_t i = size_t((reinterpret_cast<uintptr_t>(type) >> 4) * 0x9E3779B97F4A7C15ull >> 58);
+        for (const std::type_info* s; (s = misses.slot[i]) != nullptr; i = (i + 1) % CastMisses::kSlots)
+            if (s == type) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        if (!t && misses.count < CastMisses::kSlots / 2) {
+            misses.slot[i] = type;
+            ++misses.count;
+        }
+        return t;
+    }
+}
+
+}  // namespace detail
 
 class GameObject {
 public:
@@ -47,14 +86,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+            if (auto* t = detail::componentCast<T>(c.get()); t && !c->destroyed()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+            if (auto* t = detail::componentCast<T>(c.get()); t && !c->destroyed()) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
