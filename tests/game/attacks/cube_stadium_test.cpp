@@ -1,0 +1,84 @@
+#include "game/scenes/cube_stadium.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/battle/marching_cubes.h"
+#include "game/battle/spin.h"
+#include "tests/game/attacks/arena_fixture.h"
+
+namespace {
+
+class CubeStadium : public game::testing::ArenaWorld {};
+
+TEST_F(CubeStadium, TheFloorIsTwelveByTwelveCubesSweptFromTheMiddleOut) {
+    load(1);
+    auto cubes = world.findObjectsOfType<game::MarchingCube>();
+    ASSERT_EQ(cubes.size(), 144u);
+    for (game::MarchingCube* c : cubes) {
+        auto* rb = c->getComponent<engine::Rigidbody>();
+        ASSERT_NE(rb, nullptr);
+        EXPECT_TRUE(rb->isKinematic());
+        int triggers = 0;
+        for (auto* col : c->gameObject().getComponents<engine::BoxCollider>()) triggers += col->isTrigger() ? 1 : 0;
+        EXPECT_EQ(triggers, 1);
+    }
+    auto* manager = world.findObjectOfType<game::MarchingCubesManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->cubes.size(), 144u);
+    EXPECT_EQ(manager->colors, game::scenes::cubePalette());
+    auto radius = [](const engine::Ref<game::MarchingCube>& c) {
+        const engine::Vector3 p = c->transform().localPosition();
+        return std::sqrt(p.x * p.x + p.z * p.z);
+    };
+    for (size_t i = 1; i < manager->cubes.size(); ++i) EXPECT_LE(radius(manager->cubes[i - 1]), radius(manager->cubes[i]) + 1e-4f);
+}
+
+TEST_F(CubeStadium, TopsRideOnTheCubesAndNeverFallThroughThemIntoThePit) {
+    load(1);
+    launchPlayer();
+    int raisedSeen = 0;
+    while (world.time().timeSinceLevelLoad < 40) {
+        world.advance(0.25);
+        for (const char* n : {"PlayerTop", "AITop1", "AITop2", "AITop3"}) {
+            engine::GameObject* o = world.find(n);
+            if (!o) continue;
+            const engine::Vector3 p = o->transform().position();
+            const bool overPit = std::fabs(p.x) < 6.2f && std::fabs(p.z) < 6.2f;
+            // The resting faces are at 0.375; a tip may dig into a cube's edge, never through it.
+            if (overPit) {
+                EXPECT_GT(p.y, 0.0f) << n << " at " << world.time().timeSinceLevelLoad;
+            }
+        }
+        for (auto* c : world.findObjectsOfType<game::MarchingCube>()) raisedSeen += c->stat;
+    }
+    EXPECT_GT(raisedSeen, 0);
+}
+
+TEST_F(CubeStadium, TheCubeUnderASpinningTopRisesToMeetItAndGlows) {
+    load(1);
+    launchPlayer();
+    world.advance(2);
+    engine::GameObject* top = world.find("AITop1");
+    ASSERT_NE(top, nullptr);
+    // The cube under the top: the nearest one horizontally.
+    game::MarchingCube* under = nullptr;
+    float best = 1e9f;
+    for (auto* c : world.findObjectsOfType<game::MarchingCube>()) {
+        engine::Vector3 d = c->transform().position() - top->transform().position();
+        d.y = 0;
+        if (d.magnitude() < best) {
+            best = d.magnitude();
+            under = c;
+        }
+    }
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->stat, 1);
+    EXPECT_GT(under->height(), game::MarchingCube::kRest);
+}
+
+}  // namespace
