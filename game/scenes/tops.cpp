@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/audio/resources.h"
+#include "game/battle/ai_arcade.h"
 #include "game/battle/ai_force.h"
 #include "game/battle/sparks.h"
 #include "game/battle/spin.h"
@@ -133,6 +134,15 @@ GameObject& perTopObject(GameObject& parent, int n) {
     return o;
 }
 
+// The parts of prebuilt family `family` and its streak, named after the computer top.
+void familyParts(GameObject& root, const std::string& name, int family) {
+    for (PartKind kind : content::kPartKinds) {
+        std::string part = name + " " + std::string(content::partKindName(kind));
+        partModel(root, kind, family, part);
+    }
+    perTopObject(root, family).name = name + " streak";
+}
+
 }  // namespace
 
 GameObject& buildPlayerTop(engine::World& world, Vector3 tip) {
@@ -183,11 +193,7 @@ GameObject& buildComputerTop(engine::World& world, const std::string& name, int 
     auto& s = root.add<spin>();
     s.AI = true;
     contactEffects(root, false);
-    for (PartKind kind : content::kPartKinds) {
-        std::string part = name + " " + std::string(content::partKindName(kind));
-        partModel(root, kind, family, part);
-    }
-    perTopObject(root, family).name = name + " streak";
+    familyParts(root, name, family);
 
     // The steering object turns to face the player's top; the pursuit runs along its forward axis.
     GameObject& steer = world.create(name + " steering", &root);
@@ -196,6 +202,24 @@ GameObject& buildComputerTop(engine::World& world, const std::string& name, int 
     ai.target = &target.transform();
     ai.tr = &steer.transform();
     ai.tgrigi = target.getComponent<engine::Rigidbody>();
+    return root;
+}
+
+GameObject& buildArcadeComputerTop(engine::World& world, const std::string& name, int family) {
+    GameObject& root = world.create(name);
+    root.tag = "AI";
+    root.layer = kLayerAITop;
+    auto& rb = topBody(root);
+    auto& body = root.add<spinarcadeAI>();
+    contactEffects(root, false).spinA = &body;
+    familyParts(root, name, family);
+
+    // The steering sits on the top itself: its child only gives the direction, and switching the
+    // child off when a top has stopped must not switch off the steering's own timers.
+    GameObject& steer = world.create(name + " steering", &root);
+    auto& ai = root.add<AIforcearcade>();
+    ai.rigi = &rb;
+    ai.tr = &steer.transform();
     return root;
 }
 

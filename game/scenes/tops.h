@@ -26,4 +26,9 @@ engine::GameObject& buildPlayerTop(engine::World& world, engine::Vector3 tip);
 engine::GameObject& buildComputerTop(engine::World& world, const std::string& name, int family,
                                      engine::Vector3 tip, engine::GameObject& target);
 
+// An arcade opponent of prebuilt family `family`, tagged "AI", standing at the origin: its body
+// (spinarcadeAI) launches itself when it appears, it hunts the player's top it finds by name
+// (AIforcearcade), and its sparks count the player's hits on it.
+engine::GameObject& buildArcadeComputerTop(engine::World& world, const std::string& name, int family);
+
 }  // namespace game::scenes
