@@ -13,6 +13,31 @@ constexpr double kReleaseSeconds = 0.2;
 // Closer to unity than this is unity (-0.0009 dB): the recovery would otherwise creep forever
 // and keep the pass-through off.
 constexpr float kUnitySnap = 1e-4f;
+
+// The largest magnitude in a run of samples, four at a time (GCC and Clang turn the vector type
+// into SSE or NEON). Anything not a number counts as infinitely loud: it shows in the probe, where
+// x * 0 stays 0 for every finite x.
+float peakOf(const float* s, size_t n, float peak) {
+    using Four = float __attribute__((vector_size(16)));
+    const Four zero = {0, 0, 0, 0};
+    Four most = {peak, 0, 0, 0}, probe = zero;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Four x;
+        std::memcpy(&x, s + i, sizeof(x));
+        const Four magnitude = x < zero ? -x : x;
+        most = most < magnitude ? magnitude : most;
+        probe += x * zero;
+    }
+    float result = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+    float probed = probe[0] + probe[1] + probe[2] + probe[3];
+    for (; i < n; ++i) {
+        result = std::max(result, std::fabs(s[i]));
+        probed += s[i] * 0.0f;
+    }
+    return probed == 0.0f ? result : HUGE_VALF;
+}
+
 }  // namespace
 
 Limiter::Limiter(int sampleRate, int channels, float threshold)
@@ -21,53 +46,15 @@ Limiter::Limiter(int sampleRate, int channels, float threshold)
       threshold_(threshold > 0 && std::isfinite(threshold) ? threshold : 1.0f),
       release_(float(1.0 - std::exp(-double(block_) / (kReleaseSeconds * double(sampleRate))))),
       holdBlocks_(std::max(1, int(std::lround(double(sampleRate) * kHoldSeconds / double(block_))))) {
-    const size_t blockSamples = size_t(block_) * size_t(channels_);
-    filling_.assign(blockSamples, 0.0f);
-    waiting_.assign(blockSamples, 0.0f);  // silence stands in for the block before the first
-    // At most two blocks wait to leave; the first block's worth of silence is queued already.
-    out_.assign(2 * blockSamples, 0.0f);
-    outCount_ = block_;
+    // Before the stream, two blocks of silence at unity: the first is on its way out, the second
+    // waits for the first real block to settle its gain.
+    delay_.assign(size_t(latency()) * size_t(channels_), 0.0f);
+    ramps_.push_back({1.0f, 1.0f});
 }
 
-void Limiter::process(float* samples, int frames) {
-    const size_t ch = size_t(channels_);
-    const int capacity = 2 * block_;
-    for (int done = 0; done < frames;) {
-        // Up to the end of the block being received: the queue holds exactly that many frames.
-        const int n = std::min(frames - done, block_ - filled_);
-        float* io = samples + size_t(done) * ch;
-        float* dst = filling_.data() + size_t(filled_) * ch;
-        float peak = fillingPeak_;
-        for (size_t i = 0; i < size_t(n) * ch; ++i) {
-            const float v = io[i];
-            dst[i] = v;
-            peak = std::max(peak, std::fabs(v));
-        }
-        fillingPeak_ = peak;
-        for (int left = n; left > 0;) {
-            const int run = std::min(left, capacity - outHead_);
-            std::memcpy(io, out_.data() + size_t(outHead_) * ch, size_t(run) * ch * sizeof(float));
-            io += size_t(run) * ch;
-            outHead_ = (outHead_ + run) % capacity;
-            outCount_ -= run;
-            left -= run;
-        }
-        filled_ += n;
-        done += n;
-        if (filled_ == block_) {
-            const float need = fillingPeak_ > threshold_ ? threshold_ / fillingPeak_ : 1.0f;
-            finishBlock(need);
-            std::swap(filling_, waiting_);
-            waitingNeed_ = need;
-            filled_ = 0;
-            fillingPeak_ = 0;
-        }
-    }
-}
-
-void Limiter::finishBlock(float nextNeed) {
+float Limiter::endGain(float need, float nextNeed) {
     const float start = gain_;
-    const float allowed = std::min(waitingNeed_, nextNeed);
+    const float allowed = std::min(need, nextNeed);
     float recovered = start;
     if (hold_ > 0) {
         --hold_;
@@ -81,25 +68,68 @@ void Limiter::finishBlock(float nextNeed) {
         hold_ = holdBlocks_;
     }
     gain_ = end;
+    return end;
+}
 
+void Limiter::scan(const float* samples, int frames) {
     const size_t ch = size_t(channels_);
-    const int capacity = 2 * block_;
-    int tail = (outHead_ + outCount_) % capacity;  // blocks start on the grid, so no wrap inside one
-    float* dst = out_.data() + size_t(tail) * ch;
-    if (start == 1.0f && end == 1.0f) {
-        std::memcpy(dst, waiting_.data(), waiting_.size() * sizeof(float));
-    } else {
-        // Both ends lie within what the block allows, so every point of the ramp does too.
-        const float step = (end - start) / float(block_);
-        for (int f = 0; f < block_; ++f) {
-            const float g = f + 1 == block_ ? end : start + step * float(f + 1);
-            for (size_t c = 0; c < ch; ++c) {
-                const float v = waiting_[size_t(f) * ch + c] * g;
-                dst[size_t(f) * ch + c] = std::isfinite(v) ? std::clamp(v, -threshold_, threshold_) : 0.0f;
+    float peak = fillingPeak_;
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, block_ - filled_);
+        peak = peakOf(samples + size_t(done) * ch, size_t(n) * ch, peak);
+        filled_ += n;
+        done += n;
+        if (filled_ < block_) break;
+        const float need = peak > threshold_ ? threshold_ / peak : 1.0f;
+        const float from = gain_;
+        ramps_.push_back({from, endGain(waitingNeed_, need)});
+        waitingNeed_ = need;
+        filled_ = 0;
+        peak = 0;
+    }
+    fillingPeak_ = peak;
+}
+
+void Limiter::process(float* samples, int frames) {
+    if (frames <= 0) return;
+    scan(samples, frames);
+
+    // The delay line, then the new input: the first `frames` frames of that leave now.
+    const size_t ch = size_t(channels_);
+    const size_t delaySamples = delay_.size();
+    work_.resize(delaySamples + size_t(frames) * ch);
+    std::memcpy(work_.data(), delay_.data(), delaySamples * sizeof(float));
+    std::memcpy(work_.data() + delaySamples, samples, size_t(frames) * ch * sizeof(float));
+
+    for (int done = 0; done < frames;) {
+        const Ramp r = ramps_[rampHead_];
+        const int n = std::min(frames - done, block_ - sentOfBlock_);
+        const float* src = work_.data() + size_t(done) * ch;
+        float* dst = samples + size_t(done) * ch;
+        if (r.from == 1.0f && r.to == 1.0f) {
+            std::memcpy(dst, src, size_t(n) * ch * sizeof(float));
+        } else {
+            // Both ends lie within what the block allows, so every point of the ramp does too.
+            const float step = (r.to - r.from) / float(block_);
+            for (int k = 0; k < n; ++k) {
+                const int f = sentOfBlock_ + k;
+                const float g = f + 1 == block_ ? r.to : r.from + step * float(f + 1);
+                for (size_t c = 0; c < ch; ++c) {
+                    const float v = src[size_t(k) * ch + c] * g;
+                    dst[size_t(k) * ch + c] = std::isfinite(v) ? std::clamp(v, -threshold_, threshold_) : 0.0f;
+                }
             }
         }
+        done += n;
+        sentOfBlock_ += n;
+        if (sentOfBlock_ == block_) {
+            sentOfBlock_ = 0;
+            ++rampHead_;
+        }
     }
-    outCount_ += block_;
+    ramps_.erase(ramps_.begin(), ramps_.begin() + std::ptrdiff_t(rampHead_));
+    rampHead_ = 0;
+    std::memcpy(delay_.data(), work_.data() + size_t(frames) * ch, delaySamples * sizeof(float));
 }
 
 }  // namespace engine::audio_detail

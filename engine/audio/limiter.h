@@ -9,6 +9,7 @@
 // the previous block's value, so no sample leaves above the threshold. After a peak it holds for
 // 2 ms, then recovers towards unity with a 0.2 s time constant. While the gain is unity the
 // samples pass through untouched: below full scale what is heard is exactly the mix, only late.
+#include <cstddef>
 #include <vector>
 
 namespace engine::audio_detail {
@@ -23,12 +24,18 @@ public:
 
     // The delay of the output in frames (silence comes out first).
     int latency() const { return 2 * block_; }
-    // The gain reached at the end of the last finished block (1 while nothing is limited).
+    // The gain reached at the end of the last block whose gain is known (1 while nothing is
+    // limited).
     float gain() const { return gain_; }
 
 private:
-    // Applies the gain ramp to the waiting block and hands it to the output queue.
-    void finishBlock(float nextNeed);
+    struct Ramp {
+        float from, to;  // gain after the block before, gain at the end of this block
+    };
+    // Scans the new input for block peaks and works out the gain of every block it completes.
+    void scan(const float* samples, int frames);
+    // The gain at the end of the block whose peak allows `need`, the next one allowing `nextNeed`.
+    float endGain(float need, float nextNeed);
 
     int channels_;
     int block_;           // frames per block
@@ -36,17 +43,18 @@ private:
     float release_;       // per block, the share of the way back to unity
     int holdBlocks_;
     int hold_ = 0;
-    float gain_ = 1;      // at the end of the last finished block
+    float gain_ = 1;      // at the end of the last block whose gain is known
 
-    std::vector<float> filling_;  // the block being received
-    int filled_ = 0;
+    int filled_ = 0;              // frames of the block being received
     float fillingPeak_ = 0;
-    std::vector<float> waiting_;  // the block before it, whose gain waits for the next one
-    float waitingNeed_ = 1;       // the largest gain the waiting block allows
+    float waitingNeed_ = 1;       // what the last complete block allows; its gain waits for the next
 
-    std::vector<float> out_;      // ring of limited frames ready to leave
-    int outHead_ = 0;             // frame index of the oldest
-    int outCount_ = 0;
+    std::vector<Ramp> ramps_;     // of the blocks not yet fully sent out, oldest first
+    size_t rampHead_ = 0;
+    int sentOfBlock_ = 0;         // frames of the oldest ramp's block already sent out
+
+    std::vector<float> delay_;    // the last latency() frames of input, not yet sent out
+    std::vector<float> work_;     // delay line followed by the new input
 };
 
 }  // namespace engine::audio_detail
