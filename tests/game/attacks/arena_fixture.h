@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_world.h"
@@ -26,6 +28,7 @@ protected:
         world.addModule(input);
         world.addModule(std::make_shared<engine::PhysicsWorld>());
         world.addModule(std::make_shared<engine::Tweens>());
+        world.addModule(std::make_shared<engine::Audio>());  // mixing without a device
         registerTemplates(world);
         registerScenes(world);
     }
@@ -73,6 +76,15 @@ protected:
     void fillBar() {
         StateManager::specialEnergy = 100;
         world.advance(0.1);
+    }
+
+    // Whether a sound source on the named object (or one of its children) is playing the clip.
+    bool playing(const std::string& object, const std::string& clip) {
+        engine::GameObject* o = world.find(object);
+        if (!o) return false;
+        for (auto* s : o->getComponentsInChildren<engine::AudioSource>())
+            if (s->clip && s->clip->name() == clip && s->isPlaying()) return true;
+        return false;
     }
 
     std::shared_ptr<engine::Input> input;

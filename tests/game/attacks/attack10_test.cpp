@@ -57,6 +57,7 @@ TEST_F(ShockWave, TheTapSpendsTheWholeBarAtOnce) {
     ASSERT_TRUE(charged());
     EXPECT_FLOAT_EQ(StateManager::specialEnergy, 0);
     EXPECT_EQ(StateManager::heightLimit, 4);
+    EXPECT_TRUE(playing("Attack10(Clone)", "ChargeBlast"));
 }
 
 TEST_F(ShockWave, TheSphereGrowsToFifteenThreeSecondsAfterTheTapAndIsThenRemoved) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -133,6 +134,7 @@ protected:
     FireBallBurst() {
         world.addModule(std::make_shared<engine::PhysicsWorld>());
         world.addModule(std::make_shared<engine::Tweens>());
+        world.addModule(std::make_shared<engine::Audio>());
         game::registerAttackTemplates(world);
         world.build([&] {
             engine::GameObject& floor = world.create("Floor");
@@ -169,6 +171,9 @@ TEST_F(FireBallBurst, AHardHitBurstsAndBlowsOpponentsAwayButNotThePlayer) {
     game::FireBall& ball = throwAt(12);
     world.advance(0.15);
     EXPECT_EQ(ball.bursts, 1);
+    EXPECT_TRUE(ball.burstAudio->isPlaying());
+    EXPECT_GE(ball.burstAudio->pitch, game::FireBall::kPitchLow);
+    EXPECT_LE(ball.burstAudio->pitch, game::FireBall::kPitchHigh);
     EXPECT_TRUE(ball.fireBurst->particleCount() > 0);
     EXPECT_TRUE(ball.fragments->particleCount() > 0);
     EXPECT_GT(opponent->velocity().x, 2.0f);  // thrown away from the burst

@@ -144,10 +144,14 @@ TEST_F(HurricaneAttack, ATapCallsItUpAndItBlowsUntilTheEnergyIsDownToFive) {
     tap(floorSpot());
     EXPECT_TRUE(h->gameObject().activeInHierarchy());
     EXPECT_EQ(StateManager::heightLimit, 6);
+    EXPECT_TRUE(playing("Hurricane", "Wind"));
+    world.advance(1.6);
+    EXPECT_NEAR(h->aud->volume, Hurricane::kVolume, 1e-4f);  // faded in
 
     // 0.2 a step and the bar's 0.01: from about 100 to 5 in about 450 steps, 15 s.
+    const float blowing = StateManager::specialEnergy;
     world.advance(5);
-    EXPECT_NEAR(StateManager::specialEnergy, 100 - 0.21f * 5 / 0.033f, 1.5f);
+    EXPECT_NEAR(StateManager::specialEnergy, blowing - 0.21f * 5 / 0.033f, 1.5f);
     int guard = 0;
     while (!attack()->end && guard++ < 1000) world.frame(1.0 / 60);
     ASSERT_TRUE(attack()->end);

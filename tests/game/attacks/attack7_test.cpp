@@ -66,6 +66,8 @@ TEST_F(Darkness, ADragDoesNotStrikeATapDoes) {
     EXPECT_TRUE(dark());
     EXPECT_FALSE(light().enabled());
     EXPECT_EQ(StateManager::heightLimit, 4);
+    EXPECT_TRUE(playing("Attack7(Clone)", "Darkness"));
+    EXPECT_TRUE(playing("Bolt", "BoltCrackle"));
 }
 
 TEST_F(Darkness, ItDrainsATenthEveryStepAndTheLightComesBackThreeSecondsAfterItsEnd) {

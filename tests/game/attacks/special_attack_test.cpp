@@ -67,6 +67,7 @@ TEST_F(SpecialAttackArming, AChipWithAnAttackColoursTheBarAndArmsOneAttackOnTheP
         fillBar();
         engine::GameObject* attack = world.find("Attack" + std::to_string(chip) + "(Clone)");
         ASSERT_NE(attack, nullptr);
+        EXPECT_TRUE(playing("SpecialAttack", "SpecialReady"));
         EXPECT_TRUE(StateManager::specialAttack);
         EXPECT_EQ(&attack->transform().parent()->gameObject(), world.find("PlayerTop"));
         EXPECT_EQ(attack->transform().localPosition(), (engine::Vector3{0, 1, 0}));
