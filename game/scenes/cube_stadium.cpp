@@ -17,7 +17,10 @@
 #include "game/state/state_manager.h"
 #include "game/content/meshes.h"
 #include "game/content/stadiums.h"
+#include "game/modes/gpgs_ids.h"
+#include "game/scenes/arcade_arena.h"
 #include "game/scenes/attack_templates.h"
+#include "game/state/keys.h"
 #include "game/scenes/tops.h"
 
 namespace game::scenes {
@@ -142,7 +145,22 @@ void buildCubeArena(engine::World& world) {
     buildSpecialAttack(world, s);
 }
 
-void registerCubeStadium(engine::World& world) { world.addScene(arena8().scene, buildCubeArena); }
+const ArcadeSpec& arcadeCircle8() {
+    static const ArcadeSpec spec{"ArcadeCircle8", "MarchingCubes", content::StadiumStyle::Cubes, keys::scircleKey(8),
+                                 GPGSIds::leaderboard_marching_cubes};
+    return spec;
+}
+
+void buildCubeArcade(engine::World& world) {
+    buildArcadeArena(world, arcadeCircle8());
+    buildCubeFloor(world);
+    for (const char* name : {"PlayerTop", "Launcher", "Main Camera"}) lift(world, name, cubeFloorHeight(false));
+}
+
+void registerCubeStadium(engine::World& world) {
+    world.addScene(arena8().scene, buildCubeArena);
+    world.addScene(arcadeCircle8().scene, buildCubeArcade);
+}
 
 namespace {
 

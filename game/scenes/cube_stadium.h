@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 
 namespace game::scenes {
 
-// The match set-up of the regular arena.
+// The match set-up of the regular arena and of the arcade run.
 const ArenaSpec& arena8();
+const ArcadeSpec& arcadeCircle8();
 
 // The cube floor with its colour manager, under the object "Cubes". Returns the manager's object.
 engine::GameObject& buildCubeFloor(engine::World& world);
@@ -21,8 +23,9 @@ float cubeFloorHeight(bool raised);
 const std::vector<engine::Color>& cubePalette();
 
 void buildCubeArena(engine::World& world);
+void buildCubeArcade(engine::World& world);
 
-// Registers "arena8" (and, once the arcade stadium builder exists, "ArcadeCircle8").
+// Registers "arena8" and "ArcadeCircle8".
 void registerCubeStadium(engine::World& world);
 
 // Showcases of the four chip attacks in the cube pit, "AttackShow2", "AttackShow4",

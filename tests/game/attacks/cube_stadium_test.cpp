@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/battle/marching_cubes.h"
 #include "game/battle/spin.h"
+#include "game/parts/attacks/attack4.h"
 #include "tests/game/attacks/arena_fixture.h"
 
 namespace {
@@ -79,6 +80,32 @@ TEST_F(CubeStadium, TheCubeUnderASpinningTopRisesToMeetItAndGlows) {
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(under->stat, 1);
     EXPECT_GT(under->height(), game::MarchingCube::kRest);
+}
+
+}  // namespace
+
+namespace {
+
+class CubeArcade : public game::testing::ArenaWorld {};
+
+TEST_F(CubeArcade, TheArcadeRunInThePitHasTheCubeFloorThePointsAndTheChipsAttack) {
+    load(4, "ArcadeCircle8");
+    EXPECT_EQ(world.findObjectsOfType<game::MarchingCube>().size(), 144u);
+    ASSERT_NE(world.find("Score"), nullptr);
+    ASSERT_NE(world.find("SpecialEnergy"), nullptr);
+    launchPlayer();
+    // The stream's first opponent has come in over the wall and rides on the cubes.
+    world.advance(4);
+    int onCubes = 0;
+    for (engine::GameObject* o : world.findAllWithTag("AI")) {
+        const engine::Vector3 p = o->transform().position();
+        if (std::fabs(p.x) < 6.2f && std::fabs(p.z) < 6.2f && p.y > 0 && p.y < 1.2f) ++onCubes;
+    }
+    EXPECT_GT(onCubes, 0);
+    fillBar();
+    ASSERT_NE(world.find("Attack4(Clone)"), nullptr);
+    tap(onScreen("PlayerTop") + engine::Vector2{120, -60});
+    EXPECT_TRUE(world.find("Attack4(Clone)")->getComponent<game::Attack4>()->hurricane->gameObject().activeInHierarchy());
 }
 
 }  // namespace
