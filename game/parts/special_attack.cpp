@@ -42,8 +42,12 @@ void SpecialAttack::Activate() {
     // Running from this moment: a second full step before the attack's own start must not
     // create another.
     StateManager::specialAttack = true;
+    if (!world().instantiate(effect, transform().position(), engine::Quaternion::identity())) {
+        // Nothing was made (the template refused): no attack runs, so none may be marked running.
+        StateManager::specialAttack = false;
+        return;
+    }
     if (auto* s = getComponent<engine::AudioSource>()) s->play();
-    world().instantiate(effect, transform().position(), engine::Quaternion::identity());
     ++activations;
 }
 
