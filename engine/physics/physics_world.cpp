@@ -87,6 +87,119 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     return false;
 }
 
+// Convex shapes against a triangle mesh. Bullet tests every triangle whose bounds meet the
+// shape's with a full GJK of its own; round a top's rim lying tilted on a bowl most of those come
+// near the rim without touching it. A contact needs the cores of the two shapes (without their
+// margins) within both margins plus the manifold's breaking distance of each other, so a triangle
+// whose extent along some axis stays further than that (and a millimetre more) from the shape's
+// core cannot touch it and is passed over. The axes tried: a cylinder's own axis, the line from
+// the shape's centre to the triangle's, and the triangle's normal. Every other triangle goes to
+// Bullet's own triangle callback, so the contacts are exactly the ones Bullet finds.
+class GapCulledConvexConcave : public btActivatingCollisionAlgorithm {
+public:
+    GapCulledConvexConcave(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* convexW,
+                           const btCollisionObjectWrapper* meshW)
+        : btActivatingCollisionAlgorithm(ci, convexW, meshW), triangles_(ci.m_dispatcher1, convexW, meshW, false) {}
+
+    // What Bullet's convex-versus-concave algorithm does, with the gap test in front of its
+    // triangle callback.
+    void processCollision(const btCollisionObjectWrapper* convexW, const btCollisionObjectWrapper* meshW,
+                          const btDispatcherInfo& info, btManifoldResult* out) override {
+        if (!meshW->getCollisionShape()->isConcave() || !convexW->getCollisionShape()->isConvex()) return;
+        const auto* mesh = static_cast<const btConcaveShape*>(meshW->getCollisionShape());
+        out->setPersistentManifold(triangles_.m_manifoldPtr);
+        triangles_.setTimeStepAndCounters(mesh->getMargin(), info, convexW, meshW, out);
+        triangles_.m_manifoldPtr->setBodies(convexW->getCollisionObject(), meshW->getCollisionObject());
+        GapFilter filter(triangles_, *static_cast<const btConvexShape*>(convexW->getCollisionShape()),
+                         meshW->getWorldTransform().inverseTimes(convexW->getWorldTransform()),
+                         mesh->getMargin() + triangles_.m_manifoldPtr->getContactBreakingThreshold() +
+                             out->m_closestPointDistanceThreshold);
+        mesh->processAllTriangles(&filter, triangles_.getAabbMin(), triangles_.getAabbMax());
+        out->refreshContactPoints();
+        triangles_.clearWrapperData();
+    }
+
+    // The engine dispatches discretely and sweeps fast bodies itself, so Bullet never asks this.
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override {
+        return btScalar(1);
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (triangles_.m_manifoldPtr) manifolds.push_back(triangles_.m_manifoldPtr);
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                                                       const btCollisionObjectWrapper* w1) override {
+            // No bigger than Bullet's algorithm, so it fits the dispatcher's pool.
+            static_assert(sizeof(GapCulledConvexConcave) <= sizeof(btConvexConcaveCollisionAlgorithm));
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(GapCulledConvexConcave));
+            return new (mem) GapCulledConvexConcave(ci, w0, w1);
+        }
+    };
+
+private:
+    // Works in the mesh's frame, where the triangles arrive.
+    class GapFilter : public btTriangleCallback {
+    public:
+        GapFilter(btConvexTriangleCallback& next, const btConvexShape& convex, const btTransform& convexInMesh, btScalar reach)
+            : next_(next), convex_(convex), t_(convexInMesh),
+              reach_(reach + convex.getMarginNonVirtual() + btScalar(1e-3)) {
+            if (convex.getShapeType() == CYLINDER_SHAPE_PROXYTYPE) {
+                const auto& cyl = static_cast<const btCylinderShape&>(convex);
+                const int up = cyl.getUpAxis();
+                const btVector3& core = cyl.getHalfExtentsWithoutMargin();
+                cylinder_ = true;
+                axis_ = t_.getBasis().getColumn(up);
+                halfHeight_ = core[up];
+                radius_ = std::max(core[(up + 1) % 3], core[(up + 2) % 3]);
+            }
+        }
+
+        void processTriangle(btVector3* v, int partId, int triangleIndex) override {
+            if (!TestTriangleAgainstAabb2(v, next_.getAabbMin(), next_.getAabbMax())) return;  // Bullet's first test
+            if (cylinder_ && gapAlong(axis_, v)) return;
+            if (gapAlong((v[0] + v[1] + v[2]) / btScalar(3) - t_.getOrigin(), v)) return;
+            if (gapAlong((v[1] - v[0]).cross(v[2] - v[0]), v)) return;
+            next_.processTriangle(v, partId, triangleIndex);
+        }
+
+    private:
+        // True when the extents of the core and the triangle along the axis leave more than the
+        // reach between them.
+        bool gapAlong(btVector3 axis, const btVector3* v) const {
+            const btScalar len2 = axis.length2();
+            if (!(len2 > btScalar(1e-12))) return false;
+            axis /= btSqrt(len2);
+            btScalar low, high;
+            if (cylinder_) {
+                // The extent of Bullet's support mapping of the cylinder, in closed form.
+                const btScalar along = axis.dot(axis_);
+                const btScalar e = halfHeight_ * btFabs(along) + radius_ * btSqrt(std::max(btScalar(0), 1 - along * along));
+                const btScalar mid = axis.dot(t_.getOrigin());
+                low = mid - e;
+                high = mid + e;
+            } else {
+                const btVector3 local = axis * t_.getBasis();
+                low = axis.dot(t_ * convex_.localGetSupportVertexWithoutMarginNonVirtual(-local));
+                high = axis.dot(t_ * convex_.localGetSupportVertexWithoutMarginNonVirtual(local));
+            }
+            const btScalar a = axis.dot(v[0]), b = axis.dot(v[1]), c = axis.dot(v[2]);
+            return low - std::max({a, b, c}) > reach_ || std::min({a, b, c}) - high > reach_;
+        }
+
+        btConvexTriangleCallback& next_;
+        const btConvexShape& convex_;
+        btTransform t_;
+        btScalar reach_;
+        bool cylinder_ = false;
+        btVector3 axis_{0, 0, 1};
+        btScalar halfHeight_ = 0, radius_ = 0;
+    };
+
+    btConvexTriangleCallback triangles_;
+};
+
 btQuaternion integrateRotation(const btQuaternion& q0, Vector3 w, float dt) {
     float len = w.magnitude();
     if (len < 1e-9f || dt <= 0) return q0;
@@ -236,6 +349,11 @@ Impl::Impl(const PhysicsSettings& s) : settings(s) {
     // across its path as well as along it.
     si.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD | SOLVER_USE_2_FRICTION_DIRECTIONS;
     world.getDispatchInfo().m_useContinuous = true;
+    // Convex shapes against triangle meshes: Bullet's algorithm with a gap test in front.
+    convexConcave = std::make_unique<GapCulledConvexConcave::CreateFunc>();
+    for (int type : {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                     CONVEX_HULL_SHAPE_PROXYTYPE})
+        dispatcher.registerCollisionCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE, convexConcave.get());
     gContactAddedCallback = &contactAdded;
     gCompoundChildShapePairCallback = &childShapePair;
     gCompoundCompoundChildShapePairCallback = &childShapePair;
