@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace engine::audio_detail {
@@ -14,19 +15,21 @@ constexpr double kReleaseSeconds = 0.2;
 // and keep the pass-through off.
 constexpr float kUnitySnap = 1e-4f;
 
-// The largest magnitude in a run of samples, four at a time (GCC and Clang turn the vector type
+// The largest magnitude in a run of samples, four at a time (GCC and Clang turn the vector types
 // into SSE or NEON). Anything not a number counts as infinitely loud: it shows in the probe, where
 // x * 0 stays 0 for every finite x.
 float peakOf(const float* s, size_t n, float peak) {
     using Four = float __attribute__((vector_size(16)));
+    using FourBits = uint32_t __attribute__((vector_size(16)));
+    const FourBits magnitudeBits = {0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu};
     const Four zero = {0, 0, 0, 0};
     Four most = {peak, 0, 0, 0}, probe = zero;
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         Four x;
         std::memcpy(&x, s + i, sizeof(x));
-        const Four magnitude = x < zero ? -x : x;
-        most = most < magnitude ? magnitude : most;
+        const Four magnitude = (Four)((FourBits)x & magnitudeBits);
+        most = most > magnitude ? most : magnitude;
         probe += x * zero;
     }
     float result = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
@@ -101,23 +104,36 @@ void Limiter::process(float* samples, int frames) {
     std::memcpy(work_.data(), delay_.data(), delaySamples * sizeof(float));
     std::memcpy(work_.data() + delaySamples, samples, size_t(frames) * ch * sizeof(float));
 
+    auto unity = [](const Ramp& r) { return r.from == 1.0f && r.to == 1.0f; };
     for (int done = 0; done < frames;) {
         const Ramp r = ramps_[rampHead_];
-        const int n = std::min(frames - done, block_ - sentOfBlock_);
         const float* src = work_.data() + size_t(done) * ch;
         float* dst = samples + size_t(done) * ch;
-        if (r.from == 1.0f && r.to == 1.0f) {
-            std::memcpy(dst, src, size_t(n) * ch * sizeof(float));
-        } else {
-            // Both ends lie within what the block allows, so every point of the ramp does too.
-            const float step = (r.to - r.from) / float(block_);
-            for (int k = 0; k < n; ++k) {
-                const int f = sentOfBlock_ + k;
-                const float g = f + 1 == block_ ? r.to : r.from + step * float(f + 1);
-                for (size_t c = 0; c < ch; ++c) {
-                    const float v = src[size_t(k) * ch + c] * g;
-                    dst[size_t(k) * ch + c] = std::isfinite(v) ? std::clamp(v, -threshold_, threshold_) : 0.0f;
+        if (unity(r)) {
+            // This block and the unity blocks after it leave in one copy.
+            int n = 0;
+            while (done + n < frames && rampHead_ < ramps_.size() && unity(ramps_[rampHead_])) {
+                const int take = std::min(frames - done - n, block_ - sentOfBlock_);
+                n += take;
+                sentOfBlock_ += take;
+                if (sentOfBlock_ == block_) {
+                    sentOfBlock_ = 0;
+                    ++rampHead_;
                 }
+            }
+            std::memcpy(dst, src, size_t(n) * ch * sizeof(float));
+            done += n;
+            continue;
+        }
+        // Both ends of the ramp lie within what the block allows, so every point of it does too.
+        const int n = std::min(frames - done, block_ - sentOfBlock_);
+        const float step = (r.to - r.from) / float(block_);
+        for (int k = 0; k < n; ++k) {
+            const int f = sentOfBlock_ + k;
+            const float g = f + 1 == block_ ? r.to : r.from + step * float(f + 1);
+            for (size_t c = 0; c < ch; ++c) {
+                const float v = src[size_t(k) * ch + c] * g;
+                dst[size_t(k) * ch + c] = std::isfinite(v) ? std::clamp(v, -threshold_, threshold_) : 0.0f;
             }
         }
         done += n;

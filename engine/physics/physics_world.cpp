@@ -87,14 +87,15 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
     return false;
 }
 
-// Convex shapes against a triangle mesh. Bullet tests every triangle whose bounds meet the
-// shape's with a full GJK of its own; round a top's rim lying tilted on a bowl most of those come
-// near the rim without touching it. A contact needs the cores of the two shapes (without their
-// margins) within both margins plus the manifold's breaking distance of each other, so a triangle
-// whose extent along some axis stays further than that (and a millimetre more) from the shape's
-// core cannot touch it and is passed over. The axes tried: a cylinder's own axis, the line from
-// the shape's centre to the triangle's, and the triangle's normal. Every other triangle goes to
-// Bullet's own triangle callback, so the contacts are exactly the ones Bullet finds.
+// Convex shapes against a triangle mesh. Bullet sets up a GJK test for every triangle whose bounds
+// meet the shape's and whose plane does not already keep the two apart; round a top's rim lying
+// tilted on a bowl that is some 30 triangles a step, and most of them come near the rim without
+// touching it. A contact needs the cores of the two shapes (without their margins) within both
+// margins plus the manifold's breaking distance of each other, so a triangle whose extent along
+// some axis stays further than that (and a millimetre more) from the shape's core cannot touch it
+// and is passed over. The axes tried: a cylinder's own axis, the line from the shape's centre to
+// the triangle's, and the triangle's normal. Every other triangle goes to Bullet's own triangle
+// callback, so the contacts are exactly the ones Bullet finds.
 class GapCulledConvexConcave : public btActivatingCollisionAlgorithm {
 public:
     GapCulledConvexConcave(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* convexW,
