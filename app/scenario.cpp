@@ -1,5 +1,7 @@
 #include "app/scenario.h"
 
+#include "engine/input/scripted_input.h"
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -129,8 +131,10 @@ public:
             if (!names.count(string(v, where))) fail(v, where + ": unknown orientation \"" + v.asString() + "\"");
         } else if (kind == "key") {
             only(s, {"key"}, where);
-            const std::string& k = string(v, where);
-            if (k != "escape" && k != "back" && k != "menu") fail(v, where + " must be \"escape\", \"back\" or \"menu\"");
+            engine::Key key{};
+            if (!engine::parseKey(string(v, where), key))
+                fail(v, where + " must be \"escape\", \"back\", \"menu\", \"up\", \"down\", \"left\", \"right\", "
+                                "\"enter\" or \"tab\"");
         } else if (kind == "axis") {
             only(s, {"axis", "value"}, where);
             string(v, where);

@@ -45,7 +45,7 @@ struct Demo {
     Demo(bool withWindow, int quality, bool empty = false) {
         world.device().qualityLevel = quality;
         world.device().antiAliasing = quality ? 4 : 0;
-        game::registerDemoScene(world);
+        world.addScene("demo", game::scenes::buildDemoScene);
         world.loadSceneNow("demo");
         if (empty)
             for (engine::GameObject* o : world.allObjects())

@@ -56,8 +56,10 @@ struct Touch {
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
-// The keys the game reads. Escape is the Android back key; the desktop maps F10 to Menu.
-enum class Key { Escape, Menu, Count, Back = Escape };
+// The keys the game reads. Escape is the Android back key; the desktop maps F10 to Menu. The
+// navigation keys move the focus of menu screens: the arrow keys and a gamepad's D-pad are
+// Up/Down/Left/Right, Enter and the pad's A button are Enter, Tab walks the focus in order.
+enum class Key { Escape, Menu, Up, Down, Left, Right, Enter, Tab, Count, Back = Escape };
 
 // Where sources push what happened since their last poll; see the rules at the top of this file.
 class InputFeed {

@@ -159,10 +159,15 @@ bool parseKey(std::string_view name, Key& out) {
         out = Key::Escape;
         return true;
     }
-    if (equalsIgnoreCase(name, "menu")) {
-        out = Key::Menu;
-        return true;
-    }
+    static constexpr std::pair<std::string_view, Key> named[] = {
+        {"menu", Key::Menu}, {"up", Key::Up},       {"down", Key::Down}, {"left", Key::Left},
+        {"right", Key::Right}, {"enter", Key::Enter}, {"tab", Key::Tab},
+    };
+    for (const auto& [n, k] : named)
+        if (equalsIgnoreCase(name, n)) {
+            out = k;
+            return true;
+        }
     return false;
 }
 

@@ -68,6 +68,7 @@ const char* toString(DeviceOrientation o);
 // Case-insensitive; false when the name is unknown.
 bool parseTouchPhase(std::string_view name, TouchPhase& out);
 bool parseDeviceOrientation(std::string_view name, DeviceOrientation& out);
-bool parseKey(std::string_view name, Key& out);  // "escape", "back", "menu"
+// "escape", "back", "menu", "up", "down", "left", "right", "enter", "tab"
+bool parseKey(std::string_view name, Key& out);
 
 }  // namespace engine

@@ -145,8 +145,7 @@ void SdlInput::releaseAll(InputFeed& feed) {
     if (fire1Key_) feed.button("Fire1", false);
     if (fire2Key_) feed.button("Fire2", false);
     fire1Key_ = fire2Key_ = false;
-    feed.key(Key::Escape, false);
-    feed.key(Key::Menu, false);
+    for (int k = 0; k < int(Key::Count); ++k) feed.key(Key(k), false);
     feed.button("Jump", false);
 }
 
@@ -212,14 +211,17 @@ void SdlInput::poll(InputFeed& feed) {
                     case SDLK_AC_BACK: feed.key(Key::Escape, down); break;
                     case SDLK_F10:
                     case SDLK_MENU: feed.key(Key::Menu, down); break;
-                    case SDLK_LEFT:
+                    case SDLK_LEFT: feed.key(Key::Left, down); [[fallthrough]];
                     case SDLK_a: left_ = down; break;
-                    case SDLK_RIGHT:
+                    case SDLK_RIGHT: feed.key(Key::Right, down); [[fallthrough]];
                     case SDLK_d: right_ = down; break;
-                    case SDLK_UP:
+                    case SDLK_UP: feed.key(Key::Up, down); [[fallthrough]];
                     case SDLK_w: up_ = down; break;
-                    case SDLK_DOWN:
+                    case SDLK_DOWN: feed.key(Key::Down, down); [[fallthrough]];
                     case SDLK_s: down_ = down; break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: feed.key(Key::Enter, down); break;
+                    case SDLK_TAB: feed.key(Key::Tab, down); break;
                     case SDLK_LCTRL:
                         fire1Key_ = down;
                         feed.button("Fire1", down || mouseHeld_[0]);
@@ -248,7 +250,14 @@ void SdlInput::poll(InputFeed& feed) {
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                     feed.key(Key::Escape, down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) feed.key(Key::Menu, down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) feed.button("Fire1", down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                    feed.button("Fire1", down);
+                    feed.key(Key::Enter, down);
+                }
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) feed.key(Key::Up, down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) feed.key(Key::Down, down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) feed.key(Key::Left, down);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) feed.key(Key::Right, down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) feed.button("Fire2", down);
                 break;
             }

@@ -197,12 +197,10 @@ void instantiate::start() {
     world().instantiate(ddload);
 }
 
-void registerPartTemplates(engine::World& world) {
-    world.addTemplate("ddload", [](engine::World& w) -> engine::GameObject& {
-        engine::GameObject& o = w.create("ddload");
-        o.add<game::ddload>();
-        return o;
-    });
+engine::GameObject& buildDdloadTemplate(engine::World& w) {
+    engine::GameObject& o = w.create("ddload");
+    o.add<game::ddload>();
+    return o;
 }
 
 }  // namespace game

@@ -94,6 +94,6 @@ struct instantiate : engine::Behaviour {
 };
 
 // The loader's template, "ddload"; the scene table registers it with the other templates.
-void registerPartTemplates(engine::World& world);
+engine::GameObject& buildDdloadTemplate(engine::World& world);  // template "ddload"
 
 }  // namespace game

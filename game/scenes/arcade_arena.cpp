@@ -187,18 +187,11 @@ const ArcadeSpec& arcadeCircle1() {
     return spec;
 }
 
-void registerArcadeTemplates(engine::World& world) {
-    for (const Opponent& op : kOpponents)
-        world.addTemplate(op.name, [op](engine::World& w) -> GameObject& {
-            GameObject& top = buildArcadeComputerTop(w, op.name, op.family);
-            sweepAgainstStadium(top);
-            return top;
-        });
-}
-
-void registerArcadeScenes(engine::World& world) {
-    const ArcadeSpec& a = arcadeCircle1();
-    world.addScene(a.scene, [&a](engine::World& w) { buildArcadeArena(w, a); });
+GameObject& buildArcadeOpponent(engine::World& world, int n) {
+    const Opponent& op = kOpponents.at(size_t(n - 1));
+    GameObject& top = buildArcadeComputerTop(world, op.name, op.family);
+    sweepAgainstStadium(top);
+    return top;
 }
 
 }  // namespace game::scenes

@@ -37,7 +37,7 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec);
 // The arcade scenes of this build.
 const ArcadeSpec& arcadeCircle1();
 
-void registerArcadeTemplates(engine::World& world);
-void registerArcadeScenes(engine::World& world);
+// Template "ArcadeTop" + n, n = 1..4.
+engine::GameObject& buildArcadeOpponent(engine::World& world, int n);
 
 }  // namespace game::scenes

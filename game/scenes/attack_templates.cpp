@@ -41,7 +41,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr const char* kFireballTemplate = "Fireball";
 
 // Particles drawn as soft glowing dots; alpha-blended ones for smoke and dust.
 engine::MaterialPtr glowDots() {
@@ -163,6 +162,8 @@ ParticleSystem& aura(GameObject& root, Color c, bool glow, float size) {
 }
 
 // ---------------------------------------------------------------- Fireball (the projectile)
+
+}  // namespace
 
 GameObject& buildFireball(engine::World& world) {
     GameObject& root = world.create(kFireballTemplate);
@@ -452,6 +453,13 @@ GameObject& buildAttack7(engine::World& world) {
 
 // ---------------------------------------------------------------- Attack10: charge and shock wave
 
+void setAttackLayers(engine::World& world) {
+    // The shock wave meets computer tops and nothing else.
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(world);
+    for (int layer = 0; layer < engine::layers::kCount; ++layer)
+        physics.ignoreLayerCollision(kLayerShockwave, layer, layer != scenes::kLayerAITop);
+}
+
 GameObject& buildAttack10(engine::World& world) {
     GameObject& root = world.create("Attack10");
     auto& a = root.add<Attack10>();
@@ -536,20 +544,6 @@ GameObject& buildAttack10(engine::World& world) {
     return root;
 }
 
-}  // namespace
-
-void registerAttackTemplates(engine::World& world) {
-    // The shock wave meets computer tops and nothing else.
-    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(world);
-    for (int layer = 0; layer < engine::layers::kCount; ++layer)
-        physics.ignoreLayerCollision(kLayerShockwave, layer, layer != scenes::kLayerAITop);
-
-    world.addTemplate(kFireballTemplate, buildFireball);
-    world.addTemplate("Attack2", buildAttack2);
-    world.addTemplate("Attack4", buildAttack4);
-    world.addTemplate("Attack7", buildAttack7);
-    world.addTemplate("Attack10", buildAttack10);
-}
 
 GameObject& buildSpecialAttack(engine::World& world, score& counter) {
     // The bar, bottom left: a dark frame, the picture that fills, and its label.

@@ -19,7 +19,15 @@ struct score;
 // The shock wave's sphere is on this layer: it meets computer tops only.
 inline constexpr int kLayerShockwave = 11;
 
-void registerAttackTemplates(engine::World& world);
+// The templates' builders; the scene table registers them under their names.
+inline constexpr const char* kFireballTemplate = "Fireball";
+engine::GameObject& buildFireball(engine::World& world);
+engine::GameObject& buildAttack2(engine::World& world);
+engine::GameObject& buildAttack4(engine::World& world);
+engine::GameObject& buildAttack7(engine::World& world);
+engine::GameObject& buildAttack10(engine::World& world);
+// The attacks' layer rules; set once with the templates, before bodies that they concern exist.
+void setAttackLayers(engine::World& world);
 
 // Builds the emitter and the bar and wires them to the counter (its Sattack). Call it inside the
 // scene's builder, after the counter and the main camera exist.

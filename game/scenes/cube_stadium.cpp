@@ -157,10 +157,6 @@ void buildCubeArcade(engine::World& world) {
     for (const char* name : {"PlayerTop", "Launcher", "Main Camera"}) lift(world, name, cubeFloorHeight(false));
 }
 
-void registerCubeStadium(engine::World& world) {
-    world.addScene(arena8().scene, buildCubeArena);
-    world.addScene(arcadeCircle8().scene, buildCubeArcade);
-}
 
 namespace {
 
@@ -238,14 +234,11 @@ struct AttackShowcase : engine::Behaviour {
 
 }  // namespace
 
-void registerAttackShowcases(engine::World& world) {
-    for (int chip : {2, 4, 7, 10})
-        world.addScene("AttackShow" + std::to_string(chip), [chip](engine::World& w) {
-            buildCubeArena(w);
-            if (GameObject* emitter = w.find("SpecialAttack"))
-                if (auto* special = emitter->getComponent<SpecialAttack>()) special->chip = chip;
-            w.create("Showcase pilot").add<AttackShowcase>().chip = chip;
-        });
+void buildAttackShowcase(engine::World& w, int chip) {
+    buildCubeArena(w);
+    if (GameObject* emitter = w.find("SpecialAttack"))
+        if (auto* special = emitter->getComponent<SpecialAttack>()) special->chip = chip;
+    w.create("Showcase pilot").add<AttackShowcase>().chip = chip;
 }
 
 }  // namespace game::scenes

@@ -25,12 +25,9 @@ const std::vector<engine::Color>& cubePalette();
 void buildCubeArena(engine::World& world);
 void buildCubeArcade(engine::World& world);
 
-// Registers "arena8" and "ArcadeCircle8".
-void registerCubeStadium(engine::World& world);
-
 // Showcases of the four chip attacks in the cube pit, "AttackShow2", "AttackShow4",
 // "AttackShow7" and "AttackShow10": a pilot launches the player's top, the bar fills at 6 s and
 // the pilot taps the attack loose at 7 s, through the same scripted input scenarios use.
-void registerAttackShowcases(engine::World& world);
+void buildAttackShowcase(engine::World& world, int chip);
 
 }  // namespace game::scenes

@@ -17,7 +17,7 @@
 #include "game/content/stadiums.h"
 #include "game/content/textures.h"
 
-namespace game {
+namespace game::scenes {
 namespace {
 
 using engine::Color;
@@ -239,6 +239,5 @@ void buildDemoScene(engine::World& world) {
     sign.transform().setEulerAngles({36, 0, 0});  // faces the camera
 }
 
-void registerDemoScene(engine::World& world) { world.addScene("demo", [](engine::World& w) { buildDemoScene(w); }); }
 
-}  // namespace game
+}  // namespace game::scenes

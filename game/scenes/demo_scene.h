@@ -3,10 +3,8 @@
 // and screen texts and a screen picture. It shows off (and lets tests look at) the renderer.
 #include "engine/core/world.h"
 
-namespace game {
+namespace game::scenes {
 
-// Registers the scene under the name "demo".
-void registerDemoScene(engine::World& world);
 void buildDemoScene(engine::World& world);
 
-}  // namespace game
+}  // namespace game::scenes

@@ -1,5 +1,9 @@
 #include "game/scenes/scene_table.h"
 
+#include <set>
+#include <stdexcept>
+#include <string>
+
 #include "game/parts/ddload.h"
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
@@ -10,20 +14,64 @@
 
 namespace game {
 
-void registerScenes(engine::World& world) {
-    world.addScene("title", buildTitleScene);  // build index 0: the game starts here
-    for (const scenes::ArenaSpec* a : {&scenes::arena1(), &scenes::arena4()})
-        world.addScene(a->scene, [a](engine::World& w) { scenes::buildArena(w, *a); });
-    registerDemoScene(world);
-    scenes::registerCubeStadium(world);
-    scenes::registerAttackShowcases(world);
-    scenes::registerArcadeScenes(world);
+using engine::World;
+namespace s = scenes;
+
+std::span<const SceneEntry> sceneTable() {
+    static const SceneEntry table[] = {
+        {0, "title", s::buildTitleScene},
+        {1, "arena1", [](World& w) { s::buildArena(w, s::arena1()); }},
+        {2, "arena4", [](World& w) { s::buildArena(w, s::arena4()); }},
+        {3, "demo", s::buildDemoScene},
+        {4, "arena8", s::buildCubeArena},
+        {5, "ArcadeCircle8", s::buildCubeArcade},
+        {6, "AttackShow2", [](World& w) { s::buildAttackShowcase(w, 2); }},
+        {7, "AttackShow4", [](World& w) { s::buildAttackShowcase(w, 4); }},
+        {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
+        {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
+        {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
+    };
+    return table;
 }
 
-void registerTemplates(engine::World& world) {
-    registerPartTemplates(world);
-    scenes::registerArcadeTemplates(world);
-    registerAttackTemplates(world);
+std::span<const TemplateEntry> templateTable() {
+    static const TemplateEntry table[] = {
+        {"ddload", buildDdloadTemplate},
+        {"ArcadeTop1", [](World& w) -> engine::GameObject& { return s::buildArcadeOpponent(w, 1); }},
+        {"ArcadeTop2", [](World& w) -> engine::GameObject& { return s::buildArcadeOpponent(w, 2); }},
+        {"ArcadeTop3", [](World& w) -> engine::GameObject& { return s::buildArcadeOpponent(w, 3); }},
+        {"ArcadeTop4", [](World& w) -> engine::GameObject& { return s::buildArcadeOpponent(w, 4); }},
+        {kFireballTemplate, buildFireball},
+        {"Attack2", buildAttack2},
+        {"Attack4", buildAttack4},
+        {"Attack7", buildAttack7},
+        {"Attack10", buildAttack10},
+    };
+    return table;
+}
+
+void registerScenes(World& world) {
+    std::set<std::string> names;
+    int expected = 0;
+    for (const SceneEntry& e : sceneTable()) {
+        if (e.buildIndex != expected)
+            throw std::logic_error("scene table: \"" + std::string(e.name) + "\" has build index " +
+                                   std::to_string(e.buildIndex) + ", expected " + std::to_string(expected));
+        if (!names.insert(e.name).second)
+            throw std::logic_error("scene table: \"" + std::string(e.name) + "\" is listed twice");
+        world.addScene(e.name, e.build);
+        ++expected;
+    }
+}
+
+void registerTemplates(World& world) {
+    setAttackLayers(world);
+    std::set<std::string> names;
+    for (const TemplateEntry& e : templateTable()) {
+        if (!names.insert(e.name).second)
+            throw std::logic_error("template table: \"" + std::string(e.name) + "\" is listed twice");
+        world.addTemplate(e.name, e.build);
+    }
 }
 
 }  // namespace game

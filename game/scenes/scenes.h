@@ -3,8 +3,8 @@
 // would place and configure them.
 #include "engine/core/world.h"
 
-namespace game {
+namespace game::scenes {
 
 void buildTitleScene(engine::World& world);
 
-}  // namespace game
+}  // namespace game::scenes

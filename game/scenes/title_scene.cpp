@@ -7,7 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 
-namespace game {
+namespace game::scenes {
 
 // The start-up screen. Its initialiser writes the first-start defaults and migrations, and its
 // unlocker grants the free parts.
@@ -35,4 +35,4 @@ void buildTitleScene(engine::World& world) {
         world.create("AchievementsManager").add<AchievementsManager>();
 }
 
-}  // namespace game
+}  // namespace game::scenes

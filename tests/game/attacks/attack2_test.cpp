@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "game/scenes/scene_table.h"
 #include "engine/tween/tween.h"
 #include "game/parts/attacks/fireball.h"
 #include "game/parts/attacks/scene_light.h"
@@ -135,7 +136,7 @@ protected:
         world.addModule(std::make_shared<engine::PhysicsWorld>());
         world.addModule(std::make_shared<engine::Tweens>());
         world.addModule(std::make_shared<engine::Audio>());
-        game::registerAttackTemplates(world);
+        game::registerTemplates(world);
         world.build([&] {
             engine::GameObject& floor = world.create("Floor");
             floor.add<engine::BoxCollider>().setSize({40, 1, 40});

@@ -35,7 +35,7 @@ void arenaObjects(engine::World& w, int missingTop = 0) {
 class PartLoader : public game::testing::GamesWorld {
 protected:
     PartLoader() {
-        game::registerPartTemplates(world);
+        world.addTemplate("ddload", game::buildDdloadTemplate);
         world.addScene("title", [](engine::World& w) { w.create("creator").add<game::instantiate>(); });
         world.addScene("menu", [](engine::World& w) { w.create("Main Camera"); });
         world.addScene("arena1", [](engine::World& w) { arenaObjects(w); });

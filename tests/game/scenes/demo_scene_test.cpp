@@ -23,7 +23,7 @@ Shot renderDemo(int quality, bool withTop = true) {
     engine::World w;
     w.device().qualityLevel = quality;
     w.device().antiAliasing = quality ? 4 : 0;
-    game::registerDemoScene(w);
+    w.addScene("demo", game::scenes::buildDemoScene);
     w.loadSceneNow("demo");
     if (!withTop) w.find("Top")->setActive(false);
     engine::WindowOptions o;
@@ -86,7 +86,7 @@ TEST(DemoScene, ScreenshotShowsTheStadiumAndTheTopAtBothQualities) {
 
 TEST(DemoScene, RunsHeadlessWithLiveSparks) {
     engine::World w;
-    game::registerDemoScene(w);
+    w.addScene("demo", game::scenes::buildDemoScene);
     w.loadSceneNow("demo");
     w.advance(1.0);
     auto* sparks = w.find("Sparks")->getComponent<engine::ParticleSystem>();
