@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/demo_pilot.h"
+#include "app/icons.h"
 #include "app/report.h"
 #include "app/runtime.h"
 #include "app/scenario.h"
@@ -44,6 +45,7 @@ struct Options {
     bool version = false;
     bool listScenes = false;
     bool windowSet = false;  // --window was given
+    std::string icons;
     double seconds = 10.0;
 };
 
@@ -198,6 +200,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds, then quit")->group(test);
     cli.add_option("--at", o.at, "Game time of the screenshot in seconds")->group(test);
     cli.add_option("--seconds", o.seconds, "How long a headless scene runs")->group(test);
+    cli.add_option("--icons", o.icons, "Draw the desktop icons into DIR/hicolor/ and quit (the build does this)")
+        ->group(test);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -213,6 +217,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (!o.icons.empty()) return app::writeIcons(o.icons);
         if (o.listScenes) {
             app::Runtime rt(app::RuntimeOptions{.headless = true, .seed = o.seed});
             for (int i = 0; i < rt.world().sceneCount(); ++i) std::cout << rt.world().sceneName(i) << "\n";
