@@ -14,6 +14,7 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "game/battle/spin.h"
 #include "game/state/keys.h"
@@ -169,6 +170,8 @@ int runWindowedGame(const Options& o) {
     w.screenshotAt = o.at;
     app::Runtime rt(app::RuntimeOptions{.headless = false, .storePath = o.storePath, .seed = o.seed,
                                         .screenWidth = w.width, .screenHeight = w.height});
+    // A player's run keeps its log beside the store, with the two runs before it.
+    if (o.screenshot.empty()) engine::log::keepInFile(rt.dataFolder() / "korvalin.log");
     restoreWindow(o, rt.store(), rt.world().device(), w);
     w.screenshotFolder = (rt.dataFolder() / "screenshots").string();
     if (o.screenshot.empty()) w.onShutdown = [&rt](engine::World& world) { rememberWindow(rt.store(), world.device()); };

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -255,6 +256,15 @@ int runWindowed(World& world, const WindowOptions& options) {
     auto win = platform::Window::open(world, options, &error);
     if (!win) {
         log::error("no window: " + error);
+        // A player who started the game from a menu sees no terminal: tell them in a box too.
+        const char* quiet = std::getenv("KORVALIN_NO_DIALOGS");
+        if (options.screenshotPath.empty() && !(quiet && *quiet == '1'))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvalin cannot start",
+                                     ("The game window could not be opened:\n" + error +
+                                      "\n\nKorvalin needs OpenGL 3.3. Check that your graphics driver is installed, "
+                                      "or try starting it with --windowed.")
+                                         .c_str(),
+                                     nullptr);
         world.shutdown();
         if (options.onShutdown) options.onShutdown(world);
         return 1;
