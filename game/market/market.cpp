@@ -214,6 +214,7 @@ void PartMarket::click(const std::string& name) {
             if (input) input->buttons.focus("OK");
         } else {
             if (buy) buy->freeze();
+            if (question) setText(*question, "Buy " + (offer->displayName.empty() ? offer->partID : offer->displayName) + " for");
             if (dialog) {
                 dialog->exp = offer->partPrice;
                 dialog->currentpart = offer->partID;

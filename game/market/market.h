@@ -101,6 +101,7 @@ struct PartMarket : engine::Behaviour {
     engine::Ref<game::buy> buy;
     engine::Ref<game::buypart> dialog;
     engine::Ref<expcost> cost, cost2;
+    engine::Ref<engine::GameObject> question;  // the dialog's line naming the offer
     engine::Ref<engine::GameObject> NEE;  // the notice when the experience is short
     engine::Ref<engine::GameObject> selected;  // mark of the cord in use
     engine::Ref<MarketInput> input;
@@ -116,6 +117,7 @@ struct PartMarket : engine::Behaviour {
 struct MarketParts : engine::Behaviour {
     std::string partID;
     int32_t partPrice = 0;
+    std::string displayName;  // what the dialog calls it
     engine::Ref<engine::GameObject> bought;  // "OWNED" / "IN USE" mark
     engine::Ref<engine::GameObject> nam;     // the price tag, hidden once owned
     float updateInterval = 0.3f;

@@ -71,7 +71,7 @@ std::vector<OfferInfo> shelfOffers(Shelf shelf) {
     using content::PartKind;
     if (shelf == Shelf::Cords) {
         for (int c = 0; c < parts::kCordCount; ++c)
-            out.push_back({keys::cordKey(c), partPrice(shelf, c), {1, 1, c + 1}, kCordNames[c]});
+            out.push_back({keys::cordKey(c), partPrice(shelf, c), {0, 0, c + 1}, kCordNames[c]});
         return out;
     }
     for (int n = 1; n <= parts::kFamilies; ++n) {

@@ -102,12 +102,14 @@ struct ShelfTurntable : engine::Behaviour {
 };
 
 // Three rows of stars (attack, defence, endurance) under an offer's model.
-void addStars(World& w, GameObject& display, const parts::Ratings& r) {
+// A row whose rating is 0 is left out (a cord is rated on its spin alone).
+void addStars(World& w, GameObject& display, const parts::Ratings& r, bool cord) {
     auto& stats = display.add<partstatsmarket>();
     stats.attack = r.attack;
     stats.defence = r.defence;
     stats.endurance = r.endurance;
-    const char* rows[3] = {"ATK", "DEF", "END"};
+    const char* rows[3] = {"ATK", "DEF", cord ? "SPIN" : "END"};
+    const int values[3] = {r.attack, r.defence, r.endurance};
     engine::Ref<GameObject>* slots[3][4] = {
         {&stats.attackonestar, &stats.attacktwostar, &stats.attackthreestar, &stats.attackfourstar},
         {&stats.defenceonestar, &stats.defencetwostar, &stats.defencethreestar, &stats.defencefourstar},
@@ -115,6 +117,7 @@ void addStars(World& w, GameObject& display, const parts::Ratings& r) {
     auto starMaterial = glossy(kGold, 0.8f);
     starMaterial->setColor("_EmissionColor", Color(0.35f, 0.25f, 0.02f, 1));
     for (int row = 0; row < 3; ++row) {
+        if (values[row] == 0) continue;
         float y = -0.42f - 0.27f * float(row);
         text3D(w, std::string(rows[row]) + " label", &display, rows[row], {-0.62f, y, -0.2f}, 0.17f,
                Color(0.75f, 0.8f, 0.95f, 1));
@@ -136,7 +139,7 @@ void addStars(World& w, GameObject& display, const parts::Ratings& r) {
 // The model of an offer: its part, the whole top, or a cord's coil.
 void addModel(World& w, GameObject& display, Shelf shelf, int index) {
     GameObject& stand = w.create("Stand", &display);
-    stand.transform().setLocalPosition({0, 0.25f, 0});
+    stand.transform().setLocalPosition({0, 0.62f, -0.1f});
     stand.transform().setLocalEulerAngles({-28, 0, 0});
     GameObject& model = w.create("Model", &stand);
     model.add<ShelfTurntable>();
@@ -213,6 +216,7 @@ GameObject& buildShelf(World& w, menu::Buttons3D& buttons, Shelf kind, Shelves& 
         card.add<engine::MeshRenderer>(content::box({2.1f, 3.3f, 0.12f}), glossy(kCardColour, 0.3f));
         auto& mp = card.add<MarketParts>();
         mp.partID = info.partID;
+        mp.displayName = info.label;
         mp.partPrice = info.price;
         GameObject& tag = text3D(w, "Price", &card, "", {0, -1.42f, -0.1f}, 0.26f, kGold, engine::FontStyle::Bold);
         tag.add<expcost>().exp = info.price;
@@ -233,7 +237,7 @@ GameObject& buildShelf(World& w, menu::Buttons3D& buttons, Shelf kind, Shelves& 
                 text3D(w, "Special", &display, "SPECIAL ATTACK", {0, -0.55f, -0.2f}, 0.2f, Color(1, 0.45f, 0.3f, 1),
                        engine::FontStyle::Bold);
         } else {
-            addStars(w, display, info.ratings);
+            addStars(w, display, info.ratings, kind == Shelf::Cords);
         }
     }
     GameObject& limitObj = w.create(std::string("movelimit ") + kShelfNames[i], &limits);
@@ -270,6 +274,16 @@ GameObject& screenText(World& w, const std::string& name, const std::string& tex
 
 }  // namespace
 
+// Flat cards and panels would carry shadows of the stars and models in front of them, which read as
+// ghost marks; the screen is lit without them.
+void noShadows(World& w) {
+    for (GameObject* o : w.allObjects())
+        for (auto* r : o->getComponents<engine::MeshRenderer>()) {
+            r->castShadows = false;
+            r->receiveShadows = false;
+        }
+}
+
 void buildMarketScene(World& w) {
     engine::RenderSettings& rs = engine::renderSettings(w);
     rs.ambientLight = Color(0.36f, 0.38f, 0.46f, 1);
@@ -289,14 +303,14 @@ void buildMarketScene(World& w) {
     auto& light = sun.add<engine::Light>();
     light.color = Color(1, 0.95f, 0.86f, 1);
     light.intensity = 1.1f;
-    sun.transform().setEulerAngles({48, -35, 0});
+    sun.transform().setEulerAngles({66, -30, 0});
     GameObject& fill = w.create("Fill light");
     auto& fillLight = fill.add<engine::Light>();
     fillLight.type = engine::LightType::Point;
     fillLight.color = Color(0.45f, 0.6f, 1.0f, 1);
     fillLight.intensity = 0.8f;
     fillLight.range = 20;
-    fill.transform().setPosition({-6, 4, -6});
+    fill.transform().setPosition({-4, 9, -3});
 
     GameObject& root = w.create("Market");
     auto& input = root.add<MarketInput>();
@@ -347,7 +361,7 @@ void buildMarketScene(World& w) {
     GameObject& backdrop = panelCard(w, "Backdrop", &bg, {0, -0.3f, 0.9f}, {30, 4.9f, 0.1f}, Color(0.07f, 0.08f, 0.14f, 1));
     backdrop.add<engine::BoxCollider>().setSize({30, 4.9f, 0.1f});
     backdrop.name = "buttonblocker";
-    boxButton(w, buttons, "Cross", &bg, {6.1f, 1.75f, -0.3f}, {0.55f, 0.55f, 0.2f}, kNoColour, kPressedLight, "X", 0.3f);
+    boxButton(w, buttons, "Cross", &bg, {5.55f, 1.78f, -0.3f}, {0.55f, 0.55f, 0.2f}, kNoColour, kPressedLight, "X", 0.3f);
     bg.setActive(false);
 
     GameObject& buyHud = screenText(w, "buyHud", "Drag a shelf or turn the wheel to browse; click an offer to buy it",
@@ -368,7 +382,7 @@ void buildMarketScene(World& w) {
     dialog.transform().setPosition({0, 0, -2});
     panelCard(w, "Dialog card", &dialog, {0, 0, 0.1f}, {4.6f, 2.6f, 0.1f}, Color(0.16f, 0.2f, 0.36f, 1));
     blocker(dialog);
-    text3D(w, "Question", &dialog, "Buy this for", {0, 0.75f, -0.05f}, 0.3f, kText, engine::FontStyle::Bold);
+    GameObject& question = text3D(w, "Question", &dialog, "Buy this for", {0, 0.75f, -0.05f}, 0.28f, kText, engine::FontStyle::Bold);
     GameObject& price = text3D(w, "cost", &dialog, "", {0, 0.25f, -0.05f}, 0.36f, kGold, engine::FontStyle::Bold);
     auto& cost = price.add<expcost>();
     boxButton(w, buttons, "Yes", &dialog, {-1.0f, -0.6f, -0.05f}, {1.5f, 0.6f, 0.15f}, kYesColour, kPressedLight, "Yes");
@@ -388,7 +402,7 @@ void buildMarketScene(World& w) {
     notice.transform().setPosition({0, 0, -2});
     panelCard(w, "Notice card", &notice, {0, 0, 0.1f}, {4.6f, 2.6f, 0.1f}, Color(0.36f, 0.12f, 0.14f, 1));
     blocker(notice);
-    text3D(w, "Notice", &notice, "Not enough Exp", {0, 0.75f, -0.05f}, 0.32f, kText, engine::FontStyle::Bold);
+    text3D(w, "Notice", &notice, "Not enough Exp", {0, 0.75f, -0.05f}, 0.3f, kText, engine::FontStyle::Bold);
     GameObject& needed = text3D(w, "cost2", &notice, "", {0, 0.25f, -0.05f}, 0.3f, kGold);
     auto& cost2 = needed.add<expcost>();
     cost2.prefix = " Exp needed";
@@ -403,6 +417,7 @@ void buildMarketScene(World& w) {
     pm.cost = &cost;
     pm.cost2 = &cost2;
     pm.NEE = &notice;
+    pm.question = &question;
     pm.input = &input;
 
     auto& mb = root.add<marketButtons3D>();
@@ -466,6 +481,7 @@ void buildMarketScene(World& w) {
     auto& scroller = camObj.add<PartScroller>();
     scroller.input = &input;
     buttons.focus("AttackRing");
+    noShadows(w);
 }
 
 }  // namespace game::scenes
