@@ -218,8 +218,8 @@ GameObject& buildShelf(World& w, menu::Buttons3D& buttons, Shelf kind, Shelves& 
         mp.partID = info.partID;
         mp.displayName = info.label;
         mp.partPrice = info.price;
-        GameObject& tag = text3D(w, "Price", &card, "", {0, -1.42f, -0.1f}, 0.26f, kGold, engine::FontStyle::Bold);
-        tag.add<expcost>().exp = info.price;
+        GameObject& tag = text3D(w, "Price", &card, "FREE", {0, -1.42f, -0.1f}, 0.26f, kGold, engine::FontStyle::Bold);
+        if (info.price > 0) tag.add<expcost>().exp = info.price;
         mp.nam = &tag;
         GameObject& mark = text3D(w, "Owned", &card, "OWNED", {0, -1.42f, -0.1f}, 0.26f, kOwnedGreen, engine::FontStyle::Bold);
         mark.setActive(false);
