@@ -424,7 +424,13 @@ void PartScroller::update() {
             }
         }
     }
-    if (!dragging_) scrollToFocus();
+    using engine::Key;
+    for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab})
+        if (Input::getKeyDown(k)) keyboardFocus_ = true;
+    const engine::Vector2 at = pointerPosition();
+    if (Input::getMouseButtonDown(0) || at.x != lastPointer_.x || at.y != lastPointer_.y) keyboardFocus_ = false;
+    lastPointer_ = at;
+    if (!dragging_ && keyboardFocus_) scrollToFocus();
 }
 
 void PartScroller::scrollToFocus() {

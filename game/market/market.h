@@ -217,6 +217,10 @@ private:
     engine::Routine dragObject(float distance, engine::Ref<engine::Rigidbody> body);
     void scrollToFocus();
     bool dragging_ = false;
+    // The shelf follows the focus only while the keyboard moves it; a resting mouse must not
+    // scroll the shelf by hovering near the edge.
+    bool keyboardFocus_ = false;
+    engine::Vector2 lastPointer_;
 };
 
 // An event offer: buys access to an event with experience.
