@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/store/store.h"
+#include "engine/ui/toast.h"
 #include "game/market/purchase.h"
 #include "game/modes/experience.h"
 #include "game/parts/special_attack.h"
@@ -219,6 +220,7 @@ void PartMarket::click(const std::string& name) {
                 dialog->exp = offer->partPrice;
                 dialog->currentpart = offer->partID;
                 dialog->offer = name;
+                dialog->displayName = offer->displayName;
             }
             setActive(buypart_.get(), true);
             if (input) input->buttons.focus("Yes");
@@ -297,6 +299,7 @@ void buypart::confirm() {
     market::Purchase p = market::purchase(engine::store(), part, exp);
     if (p.outcome == market::Outcome::Bought) {
         ++purchases;
+        engine::ui::toast(world(), (displayName.empty() ? part : displayName) + " is yours", 1.5f);
         engine::log::info("market: bought " + part + " for " + std::to_string(exp) + " Exp, " +
                           std::to_string(p.expAfter) + " left");
     } else {

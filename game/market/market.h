@@ -141,6 +141,7 @@ struct buypart : engine::Behaviour {
     std::string currentpart;
     int32_t exp = 0;  // the price
     std::string offer;  // the offer's button, where the keyboard focus returns
+    std::string displayName;
     engine::Ref<engine::Rigidbody> parts;
     engine::Ref<engine::GameObject> bg;  // the dialog group
     engine::Ref<exp1> expLabel;

@@ -45,6 +45,9 @@ TEST(MarketScenario, BuyingAnAttackRingWithTheMouse) {
     EXPECT_FALSE(activeIn(r, "after buying", "BuyDialog"));
     EXPECT_EQ(field(r, "after buying", "Offer Attack5", "owned"), "true");
     EXPECT_EQ(field(r, "after buying", "Exp", "exp"), "300");
+    auto toasts = eventsOfKind(r, "toast");
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0]->find("text")->asString(), "Dorvafen Crown is yours");
 }
 
 TEST(MarketScenario, TheNoticeWhenExpIsShort) {
@@ -113,8 +116,9 @@ TEST(MarketScenario, BackFromTheMainMenusMarketLeadsToTheMainMenu) {
     Value r = runScenarioReport("market_back.json", &run);
     bool loaded = false;
     for (const Value* e : eventsOfKind(r, "scene")) loaded |= e->find("name")->asString() == "mainmenu2";
-    EXPECT_TRUE(loaded || run.out.find("no scene named 'mainmenu2'") != std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("no scene named 'workshop'"), std::string::npos);
+    const std::string log = run.out + run.err;
+    EXPECT_TRUE(loaded || log.find("no scene named 'mainmenu2'") != std::string::npos) << log;
+    EXPECT_EQ(log.find("no scene named 'workshop'"), std::string::npos);
 }
 
 }  // namespace

@@ -233,6 +233,13 @@ GameObject& buildShelf(World& w, menu::Buttons3D& buttons, Shelf kind, Shelves& 
         addModel(w, display, kind, index);
         text3D(w, "Name", &display, info.label, {0, -0.15f, -0.2f}, 0.17f, kText);
         if (kind == Shelf::Chips) {
+            // The colour its special-energy bar fills with in a match.
+            text3D(w, "Bar label", &display, "ENERGY", {-0.45f, -0.95f, -0.2f}, 0.16f, Color(0.75f, 0.8f, 0.95f, 1));
+            GameObject& bar = w.create("Energy bar", &display);
+            auto barMaterial = glossy(parts::family(index).energyBar, 0.6f);
+            barMaterial->setColor("_EmissionColor", parts::family(index).energyBar * 0.35f);
+            bar.add<engine::MeshRenderer>(content::box({0.8f, 0.12f, 0.05f}), barMaterial);
+            bar.transform().setLocalPosition({0.3f, -0.95f, -0.2f});
             if (parts::chipHasSpecialAttack(index))
                 text3D(w, "Special", &display, "SPECIAL ATTACK", {0, -0.55f, -0.2f}, 0.2f, Color(1, 0.45f, 0.3f, 1),
                        engine::FontStyle::Bold);
