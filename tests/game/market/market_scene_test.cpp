@@ -2,6 +2,9 @@
 // the keyboard, and "Back" to where the player came from.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/physics/rigidbody.h"
 #include "game/modes/experience.h"
 #include "game/market/market.h"
@@ -191,6 +194,20 @@ TEST_F(Market, TheKeyboardAloneSwitchesShelvesAndBuys) {
     key(Key::Escape);
     world.advance(0.1);
     EXPECT_EQ(world.activeScene(), "mainmenu2");
+}
+
+TEST_F(Market, TabWalksOnlyTheButtonsOnScreen) {
+    open();
+    tapOn("Cord");
+    std::set<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        key(Key::Tab);
+        seen.insert(focused());
+        EXPECT_TRUE(shown(focused())) << focused() << " has the focus but is hidden";
+    }
+    // Six tabs, "Back", "Cross" and the four cords.
+    EXPECT_EQ(seen.size(), 12u);
+    EXPECT_TRUE(seen.count("Cylinder RiC3"));
 }
 
 TEST_F(Market, BackLeadsWhereThePlayerCameFrom) {
