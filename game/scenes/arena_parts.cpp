@@ -14,6 +14,7 @@
 #include "game/content/meshes.h"
 #include "game/content/textures.h"
 #include "game/parts/attacks/scene_light.h"
+#include "game/scenes/arenas/dressing.h"
 
 namespace game::scenes {
 
@@ -90,6 +91,7 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
     under.setCenter({0, layout.catchFloorY, 0});
     under.setSize({4000, 1, 4000});
     catcher.add<flypaper>();
+    dressStadium(world, root, style);
 
     if (!layout.ground) return;
     GameObject& ground = world.create("Ground");

@@ -10,6 +10,9 @@
 #include "game/scenes/attack_templates.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
+#include "game/scenes/arenas/stadium_table.h"
+#include "game/scenes/menus/loading_scenes.h"
+#include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
 
 namespace game {
@@ -30,6 +33,36 @@ std::span<const SceneEntry> sceneTable() {
         {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
+        {11, "arena2", [](World& w) { s::buildRegularStadium(w, 2); }},
+        {12, "arena3", [](World& w) { s::buildRegularStadium(w, 3); }},
+        {13, "arena5", [](World& w) { s::buildRegularStadium(w, 5); }},
+        {14, "sea stadium", [](World& w) { s::buildRegularStadium(w, 6); }},
+        {15, "arena7", [](World& w) { s::buildRegularStadium(w, 7); }},
+        {16, "ArcadeCircle2", [](World& w) { s::buildArcadeStadium(w, 2); }},
+        {17, "ArcadeCircle3", [](World& w) { s::buildArcadeStadium(w, 3); }},
+        {18, "ArcadeCircle4", [](World& w) { s::buildArcadeStadium(w, 4); }},
+        {19, "ArcadeCircle5", [](World& w) { s::buildArcadeStadium(w, 5); }},
+        {20, "ArcadeCircle6", [](World& w) { s::buildArcadeStadium(w, 6); }},
+        {21, "ArcadeCircle7", [](World& w) { s::buildArcadeStadium(w, 7); }},
+        {22, "stadiumselect", s::buildStadiumSelectScene},
+        {23, "stadiumselectload", s::buildSelectionLoadScene},
+        {24, "arena1load", [](World& w) { s::buildStadiumLoadScene(w, 1, false); }},
+        {25, "arena2load", [](World& w) { s::buildStadiumLoadScene(w, 2, false); }},
+        {26, "arena3load", [](World& w) { s::buildStadiumLoadScene(w, 3, false); }},
+        {27, "arena4load", [](World& w) { s::buildStadiumLoadScene(w, 4, false); }},
+        {28, "arena5load", [](World& w) { s::buildStadiumLoadScene(w, 5, false); }},
+        {29, "sea stadiumload", [](World& w) { s::buildStadiumLoadScene(w, 6, false); }},
+        {30, "arena7load", [](World& w) { s::buildStadiumLoadScene(w, 7, false); }},
+        {31, "arena8load", [](World& w) { s::buildStadiumLoadScene(w, 8, false); }},
+        {32, "arcadecircle1load", [](World& w) { s::buildStadiumLoadScene(w, 1, true); }},
+        {33, "arcadecircle2load", [](World& w) { s::buildStadiumLoadScene(w, 2, true); }},
+        {34, "arcadecircle3load", [](World& w) { s::buildStadiumLoadScene(w, 3, true); }},
+        {35, "arcadecircle4load", [](World& w) { s::buildStadiumLoadScene(w, 4, true); }},
+        {36, "arcadecircle5load", [](World& w) { s::buildStadiumLoadScene(w, 5, true); }},
+        {37, "arcadecircle6load", [](World& w) { s::buildStadiumLoadScene(w, 6, true); }},
+        {38, "arcadecircle7load", [](World& w) { s::buildStadiumLoadScene(w, 7, true); }},
+        {39, "arcadecircle8load", [](World& w) { s::buildStadiumLoadScene(w, 8, true); }},
+        {40, "loader", s::buildLoaderScene},
     };
     return table;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The loading screens: the stadium the player is going to (its number, its name, what kind of
+// match, its model turning) over a bar that fills while the screen waits, and the short way back
+// to the stadium selection after a series.
+//   "arena1load" .. "arena5load", "sea stadiumload", "arena7load", "arena8load"  regular matches
+//   "arcadecircle1load" .. "arcadecircle8load"                                     arcade runs
+//   "stadiumselectload"                                                            back to the selection
+#include "engine/core/world.h"
+#include "game/content/stadiums.h"
+
+namespace game::scenes {
+
+// How long a stadium's loading screen waits before the stadium loads.
+inline constexpr float kStadiumLoadSeconds = 2.0f;
+
+void buildStadiumLoadScene(engine::World& world, int stadium, bool arcade);
+void buildSelectionLoadScene(engine::World& world);
+
+// A model of the stadium (bowl, trim and props, without colliders) under a new object `name`,
+// scaled by `scale`, for the screens that show stadiums.
+engine::GameObject& stadiumShowModel(engine::World& world, const std::string& name, content::StadiumStyle style,
+                                     float scale, engine::Transform* parent = nullptr);
+
+}  // namespace game::scenes
