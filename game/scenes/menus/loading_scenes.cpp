@@ -1,5 +1,8 @@
 #include "game/scenes/menus/loading_scenes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -79,11 +82,27 @@ GameObject& camera(engine::World& world, Color background) {
     return o;
 }
 
+bool onShow(const content::StadiumProp& prop) { return prop.name != "Water" && prop.name != "Lawn"; }  // too wide
+
+// How far the model on show reaches from its axis.
+float showExtent(content::StadiumStyle style) {
+    float r = 0;
+    auto reach = [&r](const engine::Mesh& m) {
+        for (const Vector3& p : m.positions) r = std::max(r, std::sqrt(p.x * p.x + p.z * p.z));
+    };
+    for (const content::StadiumPiece& piece : content::stadium(style).pieces)
+        if (piece.name != "catcher") reach(*piece.mesh);
+    for (const content::StadiumProp& prop : content::stadiumLooks(style).props)
+        if (onShow(prop)) reach(*prop.mesh);
+    return r > 0 ? r : 1;
+}
+
 }  // namespace
 
-GameObject& stadiumShowModel(engine::World& world, const std::string& name, content::StadiumStyle style, float scale,
+GameObject& stadiumShowModel(engine::World& world, const std::string& name, content::StadiumStyle style, float radius,
                              engine::Transform* parent) {
     GameObject& root = world.create(name, parent ? &parent->gameObject() : nullptr);
+    const float scale = radius / showExtent(style);
     root.transform().setLocalScale({scale, scale, scale});
     const content::StadiumModel& model = content::stadium(style);
     for (const content::StadiumPiece& piece : model.pieces) {
@@ -102,7 +121,7 @@ GameObject& stadiumShowModel(engine::World& world, const std::string& name, cont
         world.create("cubes", &root).add<engine::MeshRenderer>(cubes, mat);
     }
     for (const content::StadiumProp& prop : content::stadiumLooks(style).props) {
-        if (prop.name == "Water" || prop.name == "Lawn") continue;  // too wide for a model on show
+        if (!onShow(prop)) continue;
         GameObject& o = world.create(prop.name, &root);
         auto mat = content::makeMaterial(prop.look);
         mat->setColor("_EmissionColor", prop.glow);
@@ -118,7 +137,7 @@ void buildStadiumLoadScene(engine::World& world, int stadium, bool arcade) {
     lights(world, looks.sky);
     camera(world, looks.sky.sky * 0.55f + Color(0, 0, 0, 0.45f));
 
-    GameObject& model = stadiumShowModel(world, "Stadium model", style, 0.62f);
+    GameObject& model = stadiumShowModel(world, "Stadium model", style, 6.0f);
     model.add<Turntable>().degreesPerSecond = 24;
 
     text(world, "Stadium number", "STADIUM " + std::to_string(stadium), 30, Color(1, 0.8f, 0.4f, 1), 0.9f);
@@ -141,7 +160,7 @@ void buildSelectionLoadScene(engine::World& world) {
     ring.add<Turntable>().degreesPerSecond = 20;
     for (int n = 1; n <= content::kStadiumCount; ++n) {
         const float a = 6.2831853f * float(n - 1) / float(content::kStadiumCount);
-        GameObject& m = stadiumShowModel(world, "Stadium model " + std::to_string(n), content::stadiumStyle(n), 0.2f,
+        GameObject& m = stadiumShowModel(world, "Stadium model " + std::to_string(n), content::stadiumStyle(n), 1.9f,
                                          &ring.transform());
         m.transform().setLocalPosition({5.2f * std::cos(a), 0, 5.2f * std::sin(a)});
     }

@@ -17,8 +17,9 @@ void buildStadiumLoadScene(engine::World& world, int stadium, bool arcade);
 void buildSelectionLoadScene(engine::World& world);
 
 // A model of the stadium (bowl, trim and props, without colliders) under a new object `name`,
-// scaled by `scale`, for the screens that show stadiums.
+// scaled so that it reaches `radius` from its axis at its widest, for the screens that show
+// stadiums.
 engine::GameObject& stadiumShowModel(engine::World& world, const std::string& name, content::StadiumStyle style,
-                                     float scale, engine::Transform* parent = nullptr);
+                                     float radius, engine::Transform* parent = nullptr);
 
 }  // namespace game::scenes

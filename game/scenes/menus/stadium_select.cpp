@@ -100,12 +100,12 @@ GameObject& card(engine::World& world, int n) {
     const content::StadiumStyle style = content::stadiumStyle(n);
     GameObject& c = button(world, e.button, "", {kColumns[(n - 1) % 4], kRows[(n - 1) / 4], 0},
                            {kCardWidth, kCardHeight, 0.15f});
-    // Tipped towards the camera, so the player looks into the bowl.
-    GameObject& tilt = world.create(std::string(e.button) + " tilt", &c);
-    tilt.transform().setLocalPosition({0, 0.35f, -0.9f});
+    // Tipped towards the camera, so the player looks into the bowl. Not a child of the card: the
+    // card's pressed and focus colours would paint over the stadium's own.
+    GameObject& tilt = world.create(std::string(e.button) + " tilt");
+    tilt.transform().setPosition(c.transform().position() + Vector3{0, 0.3f, -0.9f});
     tilt.transform().setLocalEulerAngles({-38, 0, 0});
-    const float scale = style == content::StadiumStyle::Cubes ? 0.14f : 0.16f;
-    GameObject& model = stadiumShowModel(world, std::string(e.button) + " model", style, scale, &tilt.transform());
+    GameObject& model = stadiumShowModel(world, std::string(e.button) + " model", style, 1.3f, &tilt.transform());
     model.add<Turntable>().degreesPerSecond = 25.0f + 3.0f * float(n);
     label(world, c, std::string(e.button) + " name", content::stadiumDisplayName(style), 0.3f, {0, -1.0f, -0.1f});
     label(world, c, std::string(e.button) + " best",
@@ -171,7 +171,7 @@ void buildLoaderScene(engine::World& world) {
     GameObject& heading = world.create("Multiplayer heading");
     heading.transform().setPosition({0, 3.2f, 0});
     label(world, heading, "Multiplayer text", "Multiplayer", 1.0f, {0, 0, 0}, Color(1, 0.9f, 0.6f, 1));
-    GameObject& model = stadiumShowModel(world, "Stadium model", content::StadiumStyle::Classic, 0.22f);
+    GameObject& model = stadiumShowModel(world, "Stadium model", content::StadiumStyle::Classic, 2.6f);
     model.transform().setPosition({0, 0.2f, 0});
     model.transform().setLocalEulerAngles({-30, 0, 0});
     model.add<Turntable>();
