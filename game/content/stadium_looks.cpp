@@ -83,9 +83,7 @@ StadiumLooks build(StadiumStyle style) {
         lawn->append(*catcherRing(rim + 0.9f, rim + 6.0f, -0.35f, 0.1f, sx, sz));
         l.props.push_back({"Lawn", lawn, surface({0.32f, 0.62f, 0.3f, 1}, 0.15f, 0.02f)});
         auto pole = std::make_shared<Mesh>();
-        pole->append(*cylinder(0.06f, 3.6f, 10), {0, -0.4f, 0});
         auto flags = std::make_shared<Mesh>();
-        flags->append(*box({0.05f, 0.6f, 1.0f}), {0, 2.85f, 0.5f});
         for (float side : {-1.0f, 1.0f})
             for (float z : {-2.0f, 0.0f, 2.0f}) {
                 Vector3 at{side * (m.rimRadiusX + 1.4f), 0, z};

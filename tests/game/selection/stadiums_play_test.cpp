@@ -3,6 +3,7 @@
 // a loss (regular) or the run's results (arcade) within a few minutes of game time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -80,6 +81,40 @@ INSTANTIATE_TEST_SUITE_P(Stadiums, EveryStadium, ::testing::ValuesIn(everyStadiu
                                  if (ch == ' ') ch = '_';
                              return n;
                          });
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class MovingParts : public ArenaWorld {};
+
+// The rotor pit's centre turns at its own pace; the sea rises and falls about where it lies.
+TEST_F(MovingParts, TheRotorCentreTurnsAndTheSeaSwells) {
+    load(1, "arena5");
+    engine::Transform* found = world.find("Rotator")->transform().find("centre");
+    ASSERT_NE(found, nullptr);
+    engine::GameObject* centre = &found->gameObject();
+    world.advance(0.5);
+    const float before = centre->transform().rotation().eulerAngles().y;
+    world.advance(1.0);
+    float turned = centre->transform().rotation().eulerAngles().y - before;
+    if (turned < 0) turned += 360;
+    EXPECT_NEAR(turned, 40.0f, 4.0f);
+
+    load(1, "sea stadium");
+    engine::GameObject* water = world.find("Water");
+    ASSERT_NE(water, nullptr);
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 40; ++i) {
+        world.advance(0.1);
+        low = std::min(low, water->transform().position().y);
+        high = std::max(high, water->transform().position().y);
+    }
+    EXPECT_GT(high - low, 0.05f);
+    EXPECT_LT(high - low, 0.2f);
+}
 
 }  // namespace
 }  // namespace game::testing
