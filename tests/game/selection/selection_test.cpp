@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/physics/collider.h"
+#include "engine/platform/services/local_games_service.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "game/modes/selection/loading.h"
@@ -113,6 +115,55 @@ TEST_F(Selection, EveryVisitStartsWithoutAChoiceAndWithTimeRunningNormally) {
     EXPECT_EQ(world.time().fixedDeltaTime, 0.033f);
     tapOn("Play");
     EXPECT_EQ(world.activeScene(), "stadiumselect");
+}
+
+TEST_F(Selection, LeaderBoardsSignsInFirstThenOpensTheListOfBoards) {
+    auto games = std::make_shared<engine::LocalGamesService>(":memory:", "Tester");
+    world.addModule(games);
+    open(1);
+    ASSERT_FALSE(games->isAuthenticated());
+    tapOn("LeaderBoards");
+    world.advance(0.1);
+    EXPECT_TRUE(games->isAuthenticated());
+    EXPECT_EQ(games->screen().kind, engine::GamesScreen::Leaderboards);
+    EXPECT_EQ(games->screen().board, "");
+    EXPECT_EQ(world.activeScene(), "stadiumselect");
+    // Signed in already: straight to the list.
+    games->closeScreen();
+    tapOn("LeaderBoards");
+    world.advance(0.1);
+    EXPECT_EQ(games->screen().kind, engine::GamesScreen::Leaderboards);
+}
+
+// The three-button page after a career stage: each button to its scene, Escape to the menu.
+TEST_F(Selection, TheThreeButtonPageLoadsWhatEachButtonNames) {
+    struct Case {
+        std::string button, scene;
+    };
+    for (const Case& c : {Case{"Play", "arena2load"}, Case{"Next", "arena7load"}, Case{"Back", "mainmenu2"},
+                          Case{"", "mainmenu2"}}) {
+        world.loadSceneNow("title");
+        world.build([&] {
+            engine::GameObject& page = world.create("Page");
+            auto& p = page.add<stadiumselect>();
+            p.mainCamera = engine::Camera::main();
+            p.playload = "arena2load";
+            p.nextcareer = "arena7load";
+            engine::Ref<engine::GameObject>* slots[3] = {&p.back, &p.play, &p.next};
+            const char* names[3] = {"Back", "Play", "Next"};
+            for (int i = 0; i < 3; ++i) {
+                engine::GameObject& b = world.create(names[i]);
+                b.transform().setPosition({-3.0f + 3.0f * float(i), 1, 0});
+                b.add<engine::BoxCollider>().setSize({2, 1, 0.2f});
+                *slots[i] = &b;
+            }
+        });
+        world.advance(0.1);
+        if (c.button.empty()) input->scripted().pressKey(engine::Key::Escape);
+        else tap(onScreen(c.button));
+        world.advance(0.1);
+        EXPECT_EQ(world.activeScene(), c.scene) << c.button;
+    }
 }
 
 // ---- loading screens ----
