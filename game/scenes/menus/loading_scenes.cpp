@@ -100,7 +100,7 @@ float showExtent(content::StadiumStyle style) {
 }  // namespace
 
 GameObject& stadiumShowModel(engine::World& world, const std::string& name, content::StadiumStyle style, float radius,
-                             engine::Transform* parent) {
+                             engine::Transform* parent, bool surroundings) {
     GameObject& root = world.create(name, parent ? &parent->gameObject() : nullptr);
     const float scale = radius / showExtent(style);
     root.transform().setLocalScale({scale, scale, scale});
@@ -121,10 +121,14 @@ GameObject& stadiumShowModel(engine::World& world, const std::string& name, cont
         world.create("cubes", &root).add<engine::MeshRenderer>(cubes, mat);
     }
     for (const content::StadiumProp& prop : content::stadiumLooks(style).props) {
-        if (!onShow(prop)) continue;
+        if (!surroundings && !onShow(prop)) continue;
         GameObject& o = world.create(prop.name, &root);
         auto mat = content::makeMaterial(prop.look);
         mat->setColor("_EmissionColor", prop.glow);
+        if (prop.opacity < 1) {
+            mat->blend = engine::Blend::Alpha;
+            mat->color.a = prop.opacity;
+        }
         o.add<engine::MeshRenderer>(prop.mesh, mat);
     }
     return root;
@@ -137,7 +141,7 @@ void buildStadiumLoadScene(engine::World& world, int stadium, bool arcade) {
     lights(world, looks.sky);
     camera(world, looks.sky.sky * 0.55f + Color(0, 0, 0, 0.45f));
 
-    GameObject& model = stadiumShowModel(world, "Stadium model", style, 6.0f);
+    GameObject& model = stadiumShowModel(world, "Stadium model", style, 6.0f, nullptr, true);
     model.add<Turntable>().degreesPerSecond = 24;
 
     text(world, "Stadium number", "STADIUM " + std::to_string(stadium), 30, Color(1, 0.8f, 0.4f, 1), 0.9f);

@@ -18,8 +18,8 @@ void buildSelectionLoadScene(engine::World& world);
 
 // A model of the stadium (bowl, trim and props, without colliders) under a new object `name`,
 // scaled so that it reaches `radius` from its axis at its widest, for the screens that show
-// stadiums.
+// stadiums. With `surroundings` the sea and the lawn that reach far beyond are shown too.
 engine::GameObject& stadiumShowModel(engine::World& world, const std::string& name, content::StadiumStyle style,
-                                     float radius, engine::Transform* parent = nullptr);
+                                     float radius, engine::Transform* parent = nullptr, bool surroundings = false);
 
 }  // namespace game::scenes
