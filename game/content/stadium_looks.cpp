@@ -99,8 +99,9 @@ StadiumLooks build(StadiumStyle style) {
         // Rotor Pit: gear teeth round the rim and a hub light over the turning centre.
         l.props.push_back({"Gear teeth", ring(*box({0.9f, 0.5f, 0.5f}), 24, rim + 0.9f, m.rimHeight - 0.1f, 0),
                            surface({0.55f, 0.52f, 0.5f, 1}, 0.9f, 0.6f)});
-        l.props.push_back({"Gear ring", torus(rim + 0.55f, 0.18f, 96, 10), surface({0.9f, 0.5f, 0.16f, 1}, 0.8f, 0.5f),
-                           {0.3f, 0.12f, 0, 1}});
+        auto gearRing = std::make_shared<Mesh>();
+        gearRing->append(*torus(rim + 0.9f, 0.16f, 96, 10), {0, m.rimHeight + 0.2f, 0});
+        l.props.push_back({"Gear ring", gearRing, surface({0.9f, 0.5f, 0.16f, 1}, 0.8f, 0.5f), {0.3f, 0.12f, 0, 1}});
         l.sky = {{0.3f, 0.3f, 0.34f, 1}, {0.9f, 0.6f, 0.32f, 1}, {0.14f, 0.12f, 0.1f, 1}, {0.36f, 0.34f, 0.33f, 1}};
         l.centreDegreesPerSecond = 40;
         break;
