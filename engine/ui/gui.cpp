@@ -28,8 +28,10 @@ void PassState::resetFacade() {
     skin = &defaultSkin();
     color = contentColor = backgroundColor = Color::white();
     enabled = true;
+    focusable = true;
     matrix = {};
     groups.clear();
+    nav.items.clear();
     occurrences.clear();
 }
 
@@ -66,6 +68,71 @@ bool coveredByWindowInFront(ImGuiWindow* window, ImVec2 p) {
 }
 
 ImVec4 toImVec4(Color c) { return ImVec4(c.r, c.g, c.b, c.a); }
+
+namespace {
+
+// The item nearest to `from` in the direction (dx, dy), or -1. Straight ahead counts more than
+// off to the side, so a row of buttons is walked along the row.
+int nearestInDirection(const std::vector<NavItem>& items, int from, float dx, float dy) {
+    ImVec2 c = items[size_t(from)].rect.GetCenter();
+    int best = -1;
+    float bestScore = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (int(i) == from) continue;
+        ImVec2 o = items[i].rect.GetCenter();
+        float ax = o.x - c.x, ay = o.y - c.y;
+        float ahead = ax * dx + ay * dy;
+        if (ahead <= 1.0f) continue;
+        float aside = std::fabs(ax * dy - ay * dx);
+        float score = ahead + 2.0f * aside;
+        if (best < 0 || score < bestScore) {
+            best = int(i);
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void finishNavigation(PassState& p) {
+    NavState& n = p.nav;
+    int at = -1;
+    for (size_t i = 0; i < n.items.size(); ++i)
+        if (n.items[i].id == n.focus) at = int(i);
+    if (at < 0) {
+        // The chosen control went (its window closed): the next key chooses afresh.
+        n.focus = 0;
+        n.visible = false;
+    }
+    if (n.anyKey() && !n.items.empty()) {
+        if (!n.visible || at < 0) {
+            at = 0;
+        } else if (n.tab) {
+            at = (at + 1) % int(n.items.size());
+        } else {
+            int next = -1;
+            if (n.up) next = nearestInDirection(n.items, at, 0, -1);
+            else if (n.down) next = nearestInDirection(n.items, at, 0, 1);
+            else if (n.left) next = nearestInDirection(n.items, at, -1, 0);
+            else if (n.right) next = nearestInDirection(n.items, at, 1, 0);
+            if (next >= 0) at = next;
+        }
+        n.visible = true;
+        n.focus = n.items[size_t(at)].id;
+    }
+    n.focusedLabel.clear();
+    if (n.visible && at >= 0) {
+        const NavItem& item = n.items[size_t(at)];
+        n.focusedLabel = item.label;
+        ImRect r = item.rect;
+        r.Expand(2.0f);
+        ImGui::GetForegroundDrawList()->AddRect(r.Min, r.Max, ImGui::ColorConvertFloat4ToU32(toImVec4(item.outline)),
+                                                3.0f, 0, 2.5f);
+    }
+    n.items.clear();
+    n.up = n.down = n.left = n.right = n.tab = n.enter = false;
+}
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace engine::ui::detail
@@ -179,6 +246,14 @@ Interaction interact(PassState& p, const ImRect& bb, std::string_view text, Inte
             r.pressed = ImGui::ButtonBehavior(bb, id, &r.hovered, &r.held);
         }
         if (!r.pressed && pressable && p.takePress(label)) r.pressed = true;
+        if (pressable && p.focusable) {
+            p.nav.items.push_back({id, visible, p.skin->focus, label});
+            // Enter presses the control chosen in the passes before this one.
+            if (!r.pressed && p.nav.enter && p.nav.visible && p.nav.focus == id) {
+                r.pressed = true;
+                p.nav.enter = false;
+            }
+        }
     }
     p.drawn.push_back({label, kind, Rect{bb.Min.x, bb.Min.y, bb.GetWidth(), bb.GetHeight()}, pressable});
     return r;
@@ -260,6 +335,13 @@ bool enabled() {
     PassState* p = activePass();
     return p ? p->enabled : true;
 }
+void setKeyboardFocusable(bool on) {
+    if (PassState* p = activePass()) p->focusable = on;
+}
+bool keyboardFocusable() {
+    PassState* p = activePass();
+    return p ? p->focusable : true;
+}
 
 StateScope::StateScope() {
     PassState* p = activePass();
@@ -270,6 +352,7 @@ StateScope::StateScope() {
     content_ = p->contentColor;
     background_ = p->backgroundColor;
     enabled_ = p->enabled;
+    focusable_ = p->focusable;
     matrix_ = p->matrix;
 }
 
@@ -281,6 +364,7 @@ StateScope::~StateScope() {
     p->contentColor = content_;
     p->backgroundColor = background_;
     p->enabled = enabled_;
+    p->focusable = focusable_;
     p->matrix = matrix_;
 }
 
