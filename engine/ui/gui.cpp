@@ -71,23 +71,29 @@ ImVec4 toImVec4(Color c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
 namespace {
 
-// The item nearest to `from` in the direction (dx, dy), or -1. Straight ahead counts more than
-// off to the side, so a row of buttons is walked along the row.
+// The item nearest to `from` in the direction (dx, dy), or -1. Controls in the same row (or
+// column) come first, so a row of buttons is walked along the row; otherwise straight ahead
+// counts more than off to the side.
 int nearestInDirection(const std::vector<NavItem>& items, int from, float dx, float dy) {
-    ImVec2 c = items[size_t(from)].rect.GetCenter();
+    const ImRect& a = items[size_t(from)].rect;
+    ImVec2 c = a.GetCenter();
     int best = -1;
     float bestScore = 0;
+    bool bestInLine = false;
     for (size_t i = 0; i < items.size(); ++i) {
         if (int(i) == from) continue;
-        ImVec2 o = items[i].rect.GetCenter();
+        const ImRect& b = items[i].rect;
+        ImVec2 o = b.GetCenter();
         float ax = o.x - c.x, ay = o.y - c.y;
         float ahead = ax * dx + ay * dy;
         if (ahead <= 1.0f) continue;
         float aside = std::fabs(ax * dy - ay * dx);
+        bool inLine = dx != 0 ? (b.Min.y < a.Max.y && b.Max.y > a.Min.y) : (b.Min.x < a.Max.x && b.Max.x > a.Min.x);
         float score = ahead + 2.0f * aside;
-        if (best < 0 || score < bestScore) {
+        if (best < 0 || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
             best = int(i);
             bestScore = score;
+            bestInLine = inLine;
         }
     }
     return best;
