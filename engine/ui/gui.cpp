@@ -112,8 +112,10 @@ void finishNavigation(PassState& p) {
         n.visible = false;
     }
     if (n.anyKey() && !n.items.empty()) {
-        if (!n.visible || at < 0) {
+        if (at < 0) {
             at = 0;
+        } else if (!n.visible) {
+            // The pointer had hidden the choice: the key shows it again where it was.
         } else if (n.tab) {
             at = (at + 1) % int(n.items.size());
         } else {
