@@ -121,7 +121,7 @@ engine::ScreenText& resultLine(engine::World& world, GameObject& parent, const s
 // The results: switched off until the run ends, they book it when shown.
 GameObject& results(engine::World& world, const ArcadeSpec& spec) {
     GameObject& o = world.create(kArcadeResults);
-    o.transform().setPosition({0.5f, 0.55f, 2});
+    o.transform().setPosition({0.5f, 0.78f, 2});  // above the result window's buttons
     auto& panel = o.add<engine::ScreenTexture>();
     panel.color = Color(0.05f, 0.05f, 0.1f, 0.6f);
     panel.pixelInset = {-280, -105, 560, 210};

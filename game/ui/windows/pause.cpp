@@ -36,6 +36,13 @@ void pauseVeil(engine::Vector2 screen, engine::Vector2 scale) {
     title.normal.text = engine::Color(1, 0.85f, 0.3f, 1);
     const float tw = 300 * scale.x, th = 44 * scale.y;
     gui::label({(screen.x - tw) / 2, screen.y / 2 - th, tw, th}, "PAUSED", title);
+    gui::GuiStyle hint = gui::skin().label;
+    hint.fontSize = 11 * scale.y;
+    hint.alignment = gui::TextAnchor::MiddleCenter;
+    hint.normal.text = engine::Color(1, 1, 1, 0.75f);
+    const float hw = 420 * scale.x, hh = 20 * scale.y;
+    gui::label({(screen.x - hw) / 2, screen.y / 2 + 4 * scale.y, hw, hh},
+               "Esc: resume   Tab or arrows: choose   Enter: press", hint);
 }
 
 }  // namespace
