@@ -161,7 +161,14 @@ TEST_F(SeriesArena, PausesSlowTimeByTheirKindAndExitLeavesAtFullPace) {
             roundPause(world, cam, c.kind, c.basescene, false);
         });
         world.advance(0.3);
+        // The key pauses, the same key again resumes (tournaments too: a keyboard has no
+        // other way back), and the menu key pauses again.
         key(engine::Key::Escape);
+        EXPECT_FLOAT_EQ(world.time().timeScale, c.scale);
+        key(engine::Key::Escape);
+        EXPECT_FLOAT_EQ(world.time().timeScale, 1.0f);
+        EXPECT_FLOAT_EQ(world.time().fixedDeltaTime, 0.033f);
+        key(engine::Key::Menu);
         EXPECT_FLOAT_EQ(world.time().timeScale, c.scale);
         EXPECT_FLOAT_EQ(world.time().fixedDeltaTime, c.step);
         std::vector<std::string> shown = ui->buttonLabels();
