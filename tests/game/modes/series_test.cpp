@@ -181,6 +181,29 @@ TEST_F(SeriesArena, PausesSlowTimeByTheirKindAndExitLeavesAtFullPace) {
     }
 }
 
+TEST_F(SeriesArena, RestartOrQuitOpensTheRestartButtonAndThePauseWindowTogether) {
+    world.loadSceneNow("mainmenu2");
+    restartbutton* button = nullptr;
+    back* window = nullptr;
+    world.build([&] {
+        engine::GameObject& o = world.create("Pause set");
+        button = &o.add<restartbutton>();
+        window = &o.add<back>();
+        button->setEnabled(false);
+        window->setEnabled(false);
+        auto& both = world.create("Opener").add<restartorquit>();
+        both.restart = button;
+        both.back = window;
+    });
+    world.frame(1.0 / 60);
+    world.frame(1.0 / 60);
+    EXPECT_TRUE(button->enabled());
+    EXPECT_TRUE(window->enabled());
+    std::vector<std::string> shown = ui->buttonLabels();
+    for (const char* label : {"Restart", "Exit", "Resume"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), label), shown.end()) << label;
+}
+
 TEST_F(SeriesArena, TheResultWindowLeadsToTheSelectionTheSameStadiumAndTheWorkshopAtFullPace) {
     struct Case {
         const char* button;
