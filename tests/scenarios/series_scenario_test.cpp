@@ -52,9 +52,14 @@ int storeInt(const Value& report, const std::string& key) {
     return v && v->find("int") ? int(v->find("int")->asNumber()) : 0;
 }
 
+// The game asked for the scene: it was loaded, or (in a build without that screen yet) the
+// request was refused by name in the log.
+bool requested(const Value& report, const RunResult& run, const std::string& scene) {
+    return !loads(report, scene).empty() || run.err.find("no scene named '" + scene + "'") != std::string::npos;
+}
+
 // After "Exit" or "Menu": the selection's loading screen came, or (in a build without it) the
-// arena is still there and its restarter shows the normal pace back. Which scene a button asks
-// for is pinned by the series unit tests, where every target scene exists.
+// arena is still there and its restarter shows the normal pace back.
 void expectLeftAtFullPace(const Value& r, const std::string& label);
 
 // The pace a restarter on "Main Camera" reports: paused flag, time scale, physics step.
@@ -92,6 +97,7 @@ TEST(SeriesScenario, ASeriesWonTwoNilEndsAfterTwoRoundsWithoutAThird) {
     EXPECT_EQ(storeInt(r, "Wins"), 2);
     EXPECT_EQ(storeInt(r, "Matches Played"), 2);
     EXPECT_TRUE(missingIn(r, "end", "3round(Clone)"));
+    EXPECT_TRUE(requested(r, run, "stadiumselectload"));
 }
 
 TEST(SeriesScenario, OneAllReloadsTheArenaFourAndAHalfSecondsAfterTheSecondRound) {
@@ -111,15 +117,17 @@ TEST(SeriesScenario, OneAllReloadsTheArenaFourAndAHalfSecondsAfterTheSecondRound
     expectRunning(paceAt(r, "round 3"), "round 3");
     // The decider lost: 1 - 2, the series is over.
     EXPECT_TRUE(missingIn(r, "end", "3round(Clone)"));
+    EXPECT_TRUE(requested(r, run, "stadiumselectload"));
 }
 
-TEST(SeriesScenario, ASeriesLostNilTwoEndsAfterTwoRounds) {
+TEST(SeriesScenario, ASeriesLostNilTwoGoesBackToTheSelection) {
     RunResult run;
     Value r = runScenarioReport("series_lost_nil_two.json", &run);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(field(r, "after round 1", "3round(Clone)", "aipoints"), 1);
     EXPECT_EQ(loads(r, "arena1").size(), 2u);
     EXPECT_TRUE(missingIn(r, "end", "3round(Clone)"));
+    EXPECT_TRUE(requested(r, run, "stadiumselectload"));
 }
 
 TEST(SeriesScenario, ThePauseSlowsTimeAndEveryWayOutRestoresIt) {
@@ -143,6 +151,7 @@ TEST(SeriesScenario, ThePauseSlowsTimeAndEveryWayOutRestoresIt) {
     // "Exit" puts the pace back before it leaves for the selection.
     EXPECT_EQ(paceAt(r, "paused a third time").paused, 1);
     expectLeftAtFullPace(r, "left");
+    EXPECT_TRUE(requested(r, run, "stadiumselectload"));
 }
 
 TEST(SeriesScenario, AKeyboardAlonePausesResumesAndLeaves) {
@@ -158,6 +167,7 @@ TEST(SeriesScenario, AKeyboardAlonePausesResumesAndLeaves) {
     expectRunning(paceAt(r, "resumed by focus"), "Resume by Enter");
     // Tab and Enter: "Exit".
     expectLeftAtFullPace(r, "left");
+    EXPECT_TRUE(requested(r, run, "stadiumselectload"));
     EXPECT_EQ(loads(r, "arena1").size(), 1u);
 }
 
@@ -171,6 +181,7 @@ TEST(SeriesScenario, ThreeOpponentsPlayOneRoundThatEndsInTheResultWindow) {
     ASSERT_EQ(arena.size(), 2u);
     EXPECT_FALSE(activeIn(r, "again", "Lose"));
     EXPECT_EQ(storeInt(r, "Matches Played"), 2);
+    EXPECT_TRUE(requested(r, run, "stadiumselectload"));  // "Menu"
 }
 
 TEST(SeriesScenario, AnArcadeRunEndsInTheResultWindowAndLeavesTheSlowMotionOnlyWithThePlayer) {
