@@ -133,7 +133,19 @@ void finishNavigation(PassState& p) {
     if (n.visible && at >= 0) {
         const NavItem& item = n.items[size_t(at)];
         n.focusedLabel = item.label;
-        ImRect r = item.rect;
+        if (n.anyKey() && item.scrollId) {
+            // Scroll just far enough to show the whole control (the view takes it next pass).
+            float dx = 0, dy = 0;
+            if (item.rect.Min.y < item.view.Min.y) dy = item.rect.Min.y - item.view.Min.y;
+            else if (item.rect.Max.y > item.view.Max.y) dy = std::min(item.rect.Max.y - item.view.Max.y, item.rect.Min.y - item.view.Min.y);
+            if (item.rect.Min.x < item.view.Min.x) dx = item.rect.Min.x - item.view.Min.x;
+            else if (item.rect.Max.x > item.view.Max.x) dx = std::min(item.rect.Max.x - item.view.Max.x, item.rect.Min.x - item.view.Min.x);
+            if (dx != 0 || dy != 0) n.scrollBy[item.scrollId] = {dx / item.scale.x, dy / item.scale.y};
+        }
+    }
+    if (n.visible && at >= 0 && n.items[size_t(at)].inView) {
+        const NavItem& item = n.items[size_t(at)];
+        ImRect r = item.visible;
         r.Expand(2.0f);
         ImGui::GetForegroundDrawList()->AddRect(r.Min, r.Max, ImGui::ColorConvertFloat4ToU32(toImVec4(item.outline)),
                                                 3.0f, 0, 2.5f);
@@ -254,14 +266,23 @@ Interaction interact(PassState& p, const ImRect& bb, std::string_view text, Inte
             r.pressed = ImGui::ButtonBehavior(bb, id, &r.hovered, &r.held);
         }
         if (!r.pressed && pressable && p.takePress(label)) r.pressed = true;
-        if (pressable && p.focusable) {
-            p.nav.items.push_back({id, visible, p.skin->focus, label});
-            // Enter presses the control chosen in the passes before this one.
-            if (!r.pressed && p.nav.enter && p.nav.visible && p.nav.focus == id) {
-                r.pressed = true;
-                p.nav.enter = false;
-            }
+        // Enter presses the control chosen in the passes before this one.
+        if (pressable && p.focusable && !r.pressed && p.nav.enter && p.nav.visible && p.nav.focus == id) {
+            r.pressed = true;
+            p.nav.enter = false;
         }
+    }
+    // A scroll view's hidden controls can be chosen too: choosing one scrolls it into view.
+    const Group& g = p.groups.back();
+    const bool inScroll = g.kind == Group::Kind::ScrollView && g.scroll;
+    if (p.enabled && p.focusable && (pressable || (inScroll && !onScreen))) {
+        NavItem item{id, bb, onScreen ? visible : bb, p.skin->focus, label, pressable};
+        if (inScroll) {
+            item.scrollId = g.scrollId;
+            item.view = g.window->InnerRect;
+            item.scale = g.scale;
+        }
+        p.nav.items.push_back(item);
     }
     p.drawn.push_back({label, kind, Rect{bb.Min.x, bb.Min.y, bb.GetWidth(), bb.GetHeight()}, pressable});
     return r;
@@ -445,6 +466,11 @@ void beginScrollView(Rect position, Vector2& scrollPosition, Rect viewRect) {
     drawBackground(*p, bb, p->skin->scrollView, p->skin->scrollView.normal);
     ImGui::SetCursorScreenPos(bb.Min);
     ImGui::SetNextWindowContentSize(ImVec2(std::max(0.0f, viewRect.width * s.x), std::max(0.0f, viewRect.height * s.y)));
+    if (auto by = p->nav.scrollBy.find(id); by != p->nav.scrollBy.end()) {
+        scrollPosition.x = std::max(0.0f, scrollPosition.x + by->second.x);
+        scrollPosition.y = std::max(0.0f, scrollPosition.y + by->second.y);
+        p->nav.scrollBy.erase(by);
+    }
     auto it = p->reportedScroll.find(id);
     if (it == p->reportedScroll.end() || !(it->second == scrollPosition))
         ImGui::SetNextWindowScroll(ImVec2(std::max(0.0f, scrollPosition.x * s.x), std::max(0.0f, scrollPosition.y * s.y)));

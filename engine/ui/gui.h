@@ -89,7 +89,8 @@ bool inPass();
 // Every pressable button and toggle of a pass can be chosen without a pointer. The first arrow,
 // Tab or Enter shows the choice on the first control drawn; arrows (a pad's D-pad) then move it to
 // the nearest control in that direction, Tab to the next in drawing order (round to the first),
-// and Enter (a pad's A) presses the chosen control as a click would. The choice is outlined in the
+// and Enter (a pad's A) presses the chosen control as a click would. A control hidden in a
+// scroll view can be chosen as well; the view scrolls to show it. The choice is outlined in the
 // skin's focus colour. Moving or pressing the pointer hides the outline until the next key; a
 // control that is no longer drawn loses the choice. Nothing to do in the behaviours: windows built
 // with button and toggle get it as they are.

@@ -43,9 +43,16 @@ struct KitState {
 // Keyboard and pad navigation: the chosen control survives from pass to pass by its id.
 struct NavItem {
     ImGuiID id = 0;
-    ImRect rect;
+    ImRect rect;     // where the control is, even when its scroll view hides it
+    ImRect visible;  // the part of it on screen
     Color outline;
     std::string label;
+    bool inView = true;
+    // Inside a scroll view: the view, its screen rectangle and scale, so that choosing a hidden
+    // control scrolls it into view.
+    ImGuiID scrollId = 0;
+    ImRect view;
+    Vector2 scale{1, 1};
 };
 
 struct NavState {
@@ -55,6 +62,9 @@ struct NavState {
     bool up = false, down = false, left = false, right = false, tab = false, enter = false;
     std::vector<NavItem> items;  // this pass, in drawing order
     std::string focusedLabel;    // of the last pass; empty without a shown choice
+    // Scrolling that brings the chosen control into view, by scroll view, in reference pixels;
+    // the view takes it when it begins in the next pass.
+    std::unordered_map<ImGuiID, Vector2> scrollBy;
 
     bool anyKey() const { return up || down || left || right || tab || enter; }
 };

@@ -91,4 +91,34 @@ TEST(KeyboardNavigation, ThePointerHidesTheChoiceAndAVanishedControlLosesIt) {
     EXPECT_EQ(u.focused(), "Exit");
 }
 
+TEST(KeyboardNavigation, ChoosingAControlHiddenInAScrollViewScrollsItIntoView) {
+    uitest::UiWorld u;
+    engine::Vector2 scroll{0, 0};
+    std::string pressed;
+    u.probe->draw = [&] {
+        gui::beginScrollView({100, 100, 300, 120}, scroll, {0, 0, 280, 400});
+        for (int i = 0; i < 10; ++i) {
+            std::string label = "Row " + std::to_string(i);
+            if (gui::button({0, float(i) * 40, 280, 36}, label)) pressed = label;
+        }
+        gui::endScrollView();
+    };
+    u.frame();
+    auto key = [&](Key k) {
+        u.input->scripted().pressKey(k);
+        u.frame(3);
+    };
+    key(Key::Tab);
+    EXPECT_EQ(u.ui->focusedControl(), "Row 0");
+    for (int i = 0; i < 5; ++i) key(Key::Down);
+    EXPECT_EQ(u.ui->focusedControl(), "Row 5");
+    // Row 5 spans 200..236 of the content; the view is 120 tall.
+    EXPECT_NEAR(scroll.y, 236 - 120, 1.0f);
+    key(Key::Enter);
+    EXPECT_EQ(pressed, "Row 5");
+    for (int i = 0; i < 4; ++i) key(Key::Up);
+    EXPECT_EQ(u.ui->focusedControl(), "Row 1");
+    EXPECT_NEAR(scroll.y, 40, 1.0f);
+}
+
 }  // namespace
