@@ -587,6 +587,18 @@ float horizontalSlider(Rect r, float value, float min, float max) {
             value = min + (max - min) * t;
         }
     }
+    // The keyboard's choice on a slider: left and right move the thumb by a twentieth of the
+    // range instead of moving the choice.
+    if (p->enabled && p->focusable && !window->SkipItems && bb.Overlaps(window->ClipRect)) {
+        NavState& n = p->nav;
+        ImRect visible = bb;
+        visible.ClipWithFull(window->ClipRect);
+        n.items.push_back({id, bb, visible, p->skin->focus, "slider", true});
+        if (n.visible && n.focus == id && (n.left || n.right) && min != max) {
+            value += (n.right ? 1.0f : -1.0f) * (max - min) / 20.0f;
+            n.left = n.right = false;
+        }
+    }
     float lo = std::min(min, max), hi = std::max(min, max);
     value = std::clamp(value, lo, hi);
     float t = (max == min) ? 0.0f : (value - min) / (max - min);

@@ -93,7 +93,8 @@ bool inPass();
 // scroll view can be chosen as well; the view scrolls to show it. The choice is outlined in the
 // skin's focus colour. Moving or pressing the pointer hides the outline until the next key; a
 // control that is no longer drawn loses the choice. Nothing to do in the behaviours: windows built
-// with button and toggle get it as they are.
+// with button, toggle and horizontalSlider get it as they are. On a chosen slider, left and right
+// move the thumb by a twentieth of its range; up, down and Tab leave it.
 
 // ---- controls ----
 // A window with a background and a centred title; fn draws its contents in coordinates relative

@@ -121,4 +121,27 @@ TEST(KeyboardNavigation, ChoosingAControlHiddenInAScrollViewScrollsItIntoView) {
     EXPECT_NEAR(scroll.y, 40, 1.0f);
 }
 
+TEST(KeyboardNavigation, LeftAndRightMoveAChosenSliderUpAndDownLeaveIt) {
+    uitest::UiWorld u;
+    float volume = 0.5f;
+    u.probe->draw = [&] {
+        volume = gui::horizontalSlider({100, 100, 300, 24}, volume, 0, 1);
+        gui::button({100, 150, 300, 30}, "Back");
+    };
+    u.frame();
+    auto key = [&](Key k) {
+        u.input->scripted().pressKey(k);
+        u.frame(3);
+    };
+    key(Key::Tab);
+    key(Key::Right);
+    EXPECT_NEAR(volume, 0.55f, 1e-5f);
+    for (int i = 0; i < 20; ++i) key(Key::Left);
+    EXPECT_FLOAT_EQ(volume, 0.0f);  // held at the end of the range
+    key(Key::Down);
+    EXPECT_EQ(u.ui->focusedControl(), "Back");
+    key(Key::Left);
+    EXPECT_FLOAT_EQ(volume, 0.0f);
+}
+
 }  // namespace
