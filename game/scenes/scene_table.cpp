@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/modes/series/threeinst.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
@@ -81,6 +82,9 @@ std::span<const TemplateEntry> templateTable() {
         {"Attack4", buildAttack4},
         {"Attack7", buildAttack7},
         {"Attack10", buildAttack10},
+        {"3round", buildThreeRoundTemplate},
+        {"3roundc", buildThreeRoundCTemplate},
+        {"3roundcr", buildThreeRoundCrTemplate},
     };
     return table;
 }
