@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/input/input_recorder.h"
 #include "engine/input/scripted_input.h"
 
 namespace engine {
@@ -83,7 +84,15 @@ void Input::frameBegin(World& w) {
     replay.swap(waiting_);
     for (auto& e : replay) feed(std::move(e));
     auto sources = sources_;  // a source may add or remove sources while polled
-    for (auto& s : sources) s->poll(*this);
+    if (recorder_) {
+        // The held-over events are not fed again: a replay feeds the same sources' events and
+        // this module holds them over the same way.
+        recorder_->beginFrame();
+        TeeFeed tee(*this, *recorder_);
+        for (auto& s : sources) s->poll(tee);
+    } else {
+        for (auto& s : sources) s->poll(*this);
+    }
 
     state_.touches.clear();
     for (auto& r : records_) state_.touches.push_back(r.touch);

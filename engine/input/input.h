@@ -102,6 +102,7 @@ private:
 };
 
 class ScriptedInput;
+class InputRecorder;
 
 struct ButtonState {
     bool held = false, down = false, up = false;
@@ -129,6 +130,9 @@ public:
     void removeSource(const InputSource* s);
     // The scripted source that scenarios and tests drive; made and added on first use.
     ScriptedInput& scripted();
+    // Everything the sources feed from now on is also handed to the recorder, frame by frame
+    // (nullptr: no recording). The recorder must outlive its use here.
+    void setRecorder(InputRecorder* r) { recorder_ = r; }
 
     // Taps count as repeated when the next one begins within tapInterval seconds (real time) of
     // the previous one's end and within tapRadius pixels of it.
@@ -196,6 +200,7 @@ private:
     InputState state_;
     std::vector<std::shared_ptr<InputSource>> sources_;
     std::shared_ptr<ScriptedInput> scripted_;
+    InputRecorder* recorder_ = nullptr;
     std::vector<TouchRecord> records_;
     std::vector<Event> waiting_;  // held over to the next frame, in order
     // Controls that made a transition this frame.

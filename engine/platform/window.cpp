@@ -124,7 +124,7 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& o, std::
     log::info(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
-    if (Input* in = world.module<Input>()) {
+    if (Input* in = world.module<Input>(); in && o.liveInput) {
         win->input_ = std::make_shared<SdlInput>(win->window_);
         in->addSource(win->input_);
         SdlInput* src = win->input_.get();
@@ -254,6 +254,7 @@ bool Window::screenshot(const std::string& path) const {
 int runWindowed(World& world, const WindowOptions& options) {
     std::string error;
     auto win = platform::Window::open(world, options, &error);
+    if (win && options.onEvent) win->addEventListener(options.onEvent);
     if (!win) {
         log::error("no window: " + error);
         // A player who started the game from a menu sees no terminal: tell them in a box too.
@@ -294,7 +295,10 @@ int runWindowed(World& world, const WindowOptions& options) {
             last = SDL_GetPerformanceCounter();
             continue;
         }
-        world.frame(dt);
+        if (options.step)
+            options.step(world, dt);
+        else
+            world.frame(dt);
         if (win->takeScreenshotRequest() && !options.screenshotFolder.empty()) win->screenshotInto(options.screenshotFolder);
         if (screenshotRun && world.time().time >= options.screenshotAt) {
             code = win->screenshot(options.screenshotPath) ? 0 : 1;
