@@ -49,13 +49,18 @@ Runtime::Runtime(const RuntimeOptions& o) {
         replays_ = std::make_shared<ReplayRecorder>(replaysFolder(dataFolder_), *store_, o.screenWidth, o.screenHeight);
         world_->addModule(replays_);
         std::weak_ptr<ReplayRecorder> weak = replays_;
-        game::replays::setSaver([weak]() -> std::optional<std::string> {
-            auto r = weak.lock();
-            if (!r) return std::nullopt;
-            auto saved = r->saveLast();
-            if (!saved) return std::nullopt;
-            return saved->filename().string();
-        });
+        game::replays::setHooks(
+            [weak]() -> std::optional<std::string> {
+                auto r = weak.lock();
+                if (!r || !r->lastWritten()) return std::nullopt;
+                return r->lastWritten()->filename().string();
+            },
+            [weak]() -> std::optional<std::string> {
+                auto r = weak.lock();
+                auto saved = r ? r->saveLast() : std::nullopt;
+                if (!saved) return std::nullopt;
+                return saved->filename().string();
+            });
     }
     world_->addModule(std::make_shared<engine::PhysicsWorld>());
     world_->addModule(std::make_shared<engine::Tweens>());
@@ -79,7 +84,7 @@ Runtime::Runtime(const RuntimeOptions& o) {
 }
 
 Runtime::~Runtime() {
-    if (replays_) game::replays::setSaver(nullptr);
+    if (replays_) game::replays::setHooks(nullptr, nullptr);
     world_->shutdown();
     world_.reset();
     store_->close();
