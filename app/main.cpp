@@ -111,7 +111,8 @@ int runScenarioMode(const Options& o) {
 // ---- replay playback in a window: Space pauses, + and - change the speed (0.25x to 4x) ----
 
 struct ReplayWindow {
-    app::Scenario pre;           // the steps before the recorded frames (title, restore)
+    app::Scenario pre;           // the steps before the recorded frames (the title's wait)
+    const engine::json::Value* restore = nullptr;
     const engine::json::Value* frames = nullptr;
     const engine::json::Value* outcome = nullptr;
     app::ReplayPlayback playback;
@@ -148,6 +149,7 @@ struct ReplayWindow {
         if (!started) {
             started = true;
             app::runScenario(pre, app::ScenarioRun{world, rt.store(), rt.scriptedInput()}, file);
+            if (restore) playback.restore(*restore, world, rt.store());
             playback.load(*frames);
             return;
         }
@@ -171,7 +173,7 @@ struct ReplayWindow {
                                           : "Replay over: the outcome differs from the recording";
             std::cout << "replay: " << (same ? "the played outcome matches the recorded one"
                                              : "the played outcome differs from the recorded one")
-                      << "\n";
+                      << std::endl;
             engine::ui::toast(world, text, 8);
         }
         world.frame(dt);
@@ -191,9 +193,10 @@ int runReplayWindow(const Options& o) {
     rw->pre = s;
     rw->pre.steps.clear();
     for (const app::Step& st : s.steps) {
-        if (st.kind == "play" && !rw->frames) rw->frames = &st.body.asObject().front().second;
+        if (st.kind == "restore" && !rw->frames) rw->restore = &st.body.asObject().front().second;
+        else if (st.kind == "play" && !rw->frames) rw->frames = &st.body.asObject().front().second;
         else if (st.kind == "outcome" && rw->frames) rw->outcome = &st.body.asObject().front().second;
-        else if (!rw->frames) rw->pre.steps.push_back(st);
+        else if (!rw->frames && !rw->restore) rw->pre.steps.push_back(st);
     }
     if (!rw->frames) {
         std::cerr << "korvalin: " << forTerminal(o.replay) << ": no \"play\" step: this is not a replay\n";

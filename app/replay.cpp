@@ -245,11 +245,20 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 void ReplayRecorder::shutdown(engine::World& w) {
+    // Quitting on the result screen still keeps the match.
+    if (recording_ && decided_) finish(w);
     if (auto* in = w.module<engine::Input>()) in->setRecorder(nullptr);
     recording_ = false;
 }
 
+void ReplayRecorder::stop(engine::World& w) {
+    recording_ = decided_ = finishNow_ = saveWhenWritten_ = false;
+    input_.clear();
+    if (auto* in = w.module<engine::Input>()) in->setRecorder(nullptr);
+}
+
 void ReplayRecorder::beforeSceneUnload(engine::World& w) {
+    if (recording_ && decided_) finish(w);
     // Where the run stands the moment before the next scene is built: what a replay restores.
     const engine::Time& t = w.time();
     Value time(Object{});
@@ -282,9 +291,7 @@ void ReplayRecorder::beforeSceneUnload(engine::World& w) {
     start_.set("time", std::move(time));
     start_.set("state", std::move(state));
     start_.set("store", storeJson(startStore_));
-    recording_ = false;
-    input_.clear();
-    if (auto* in = w.module<engine::Input>()) in->setRecorder(nullptr);
+    stop(w);
 }
 
 void ReplayRecorder::afterSceneLoad(engine::World& w) {
@@ -292,7 +299,7 @@ void ReplayRecorder::afterSceneLoad(engine::World& w) {
     start_.set("scene", Value(w.activeScene()));
     last_.reset();  // "Save replay" keeps this stadium's replay, never an older one
     recording_ = true;
-    sawPlaying_ = false;
+    sawPlaying_ = decided_ = finishNow_ = saveWhenWritten_ = false;
     input_.clear();
     if (auto* in = w.module<engine::Input>()) in->setRecorder(&input_);
 }
@@ -302,22 +309,32 @@ void ReplayRecorder::frameBegin(engine::World& w) {
     auto& frames = input_.frames();
     if (frames.empty()) frames.emplace_back();
     frames.back().seconds = w.time().realDeltaTime;
-    if (game::StateManager::playing) sawPlaying_ = true;
-    else if (sawPlaying_) finish(w);
-    // A stadium left standing for hours is not a replay anyone wants: stop at about two hours.
-    if (recording_ && frames.size() > 500000) {
-        recording_ = false;
-        input_.clear();
-        if (auto* in = w.module<engine::Input>()) in->setRecorder(nullptr);
+    if (!decided_) {
+        if (game::StateManager::playing) sawPlaying_ = true;
+        else if (sawPlaying_) {
+            decided_ = true;
+            tailLeft_ = kTailSeconds;
+        }
+    } else {
+        tailLeft_ -= frames[frames.size() - 2].seconds;
     }
+    if (decided_) {
+        // Frame boundaries are the only places a playback can see the same state: the outcome is
+        // taken here, before this frame runs, and the replay ends where it was taken.
+        boundary_ = frames.size() - 1;
+        outcome_ = outcomeOf(startStore_, store_, int(boundary_));
+        if (tailLeft_ <= 0 || finishNow_) finish(w);
+    }
+    // A stadium left standing for hours is not a replay anyone wants: stop at about two hours.
+    if (recording_ && frames.size() > 500000) stop(w);
 }
 
 void ReplayRecorder::finish(engine::World& w) {
-    // The match was decided in the previous frame: the replay ends with it.
+    // The match was decided a few seconds ago: the replay goes on through its booking and the
+    // result's first moments, and ends at the last frame boundary.
     auto& frames = input_.frames();
-    frames.pop_back();
-    recording_ = false;
-    if (auto* in = w.module<engine::Input>()) in->setRecorder(nullptr);
+    frames.resize(std::min(frames.size(), boundary_));
+    const bool keep = saveWhenWritten_;
 
     // One frame a line: a replay stays readable and diffable, and a long match stays small.
     using engine::json::dump;
@@ -327,8 +344,8 @@ void ReplayRecorder::finish(engine::World& w) {
     text += "    {\"wait\": 0.2},\n    {\"restore\": " + dump(start_) + "},\n    {\"play\": [";
     const Value play = framesJson(frames);
     for (size_t i = 0; i < play.asArray().size(); ++i) text += (i ? ",\n      " : "\n      ") + dump(play.asArray()[i]);
-    text += "\n    ]},\n    {\"outcome\": " + dump(outcomeOf(startStore_, store_, int(frames.size()))) + "}\n  ]\n}\n";
-    input_.clear();
+    text += "\n    ]},\n    {\"outcome\": " + dump(outcome_) + "}\n  ]\n}\n";
+    stop(w);
 
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
@@ -338,9 +355,26 @@ void ReplayRecorder::finish(engine::World& w) {
         last_ = path;
         pruneReplays(folder_, kReplaysKept);
         engine::log::info("replay written: " + path.string());
+        if (keep) saveLast();
     } else {
         engine::log::error("the replay could not be written: " + (ec ? ec.message() : error));
     }
+}
+
+std::optional<std::string> ReplayRecorder::currentName() const {
+    if (recording_ && decided_) return nextReplayPath(folder_, start_.find("scene")->asString()).filename().string();
+    if (last_) return last_->filename().string();
+    return std::nullopt;
+}
+
+std::optional<std::string> ReplayRecorder::keep() {
+    if (recording_ && decided_) {
+        // Asked during the frame: the replay ends at the next boundary and is kept then.
+        finishNow_ = saveWhenWritten_ = true;
+        return currentName();
+    }
+    if (auto p = saveLast()) return p->filename().string();
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> ReplayRecorder::saveLast() {
@@ -433,6 +467,8 @@ bool ReplayPlayback::step(engine::World& w) {
 bool ReplayPlayback::check(const Value& recorded, engine::World& w, const engine::Store& store) {
     Value played = outcomeOf(start_, store, played_);
     const bool same = engine::json::dump(played) == engine::json::dump(recorded);
+    if (!same)
+        engine::log::warn("replay: recorded " + engine::json::dump(recorded) + ", played " + engine::json::dump(played));
     Value e(Object{});
     e.set("matches", Value(same));
     e.set("recorded", recorded);

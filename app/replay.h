@@ -35,10 +35,17 @@ public:
     const std::optional<std::filesystem::path>& lastWritten() const { return last_; }
     // Copies the last replay into saved/; the copy's path, or nothing when there is none.
     std::optional<std::filesystem::path> saveLast();
+    // "Save replay": keeps this stadium's replay, also while it is still being finished; its
+    // file name. currentName(): that replay's file name, if the match is decided.
+    std::optional<std::string> keep();
+    std::optional<std::string> currentName() const;
+    // How long a replay goes on after the match is decided (seconds of the player's time).
+    static constexpr double kTailSeconds = 4.0;
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     void finish(engine::World& w);
+    void stop(engine::World& w);
 
     std::filesystem::path folder_;
     engine::Store& store_;
@@ -48,6 +55,12 @@ private:
     std::vector<engine::StoreEntry> startStore_;
     bool recording_ = false;
     bool sawPlaying_ = false;
+    bool decided_ = false;         // the match is over; the tail is being recorded
+    bool finishNow_ = false;       // "Save replay" was pressed during the tail
+    bool saveWhenWritten_ = false;
+    double tailLeft_ = 0;
+    size_t boundary_ = 0;          // frames up to the last frame boundary
+    engine::json::Value outcome_;  // the outcome at that boundary
     std::optional<std::filesystem::path> last_;
 };
 

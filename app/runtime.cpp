@@ -52,14 +52,11 @@ Runtime::Runtime(const RuntimeOptions& o) {
         game::replays::setHooks(
             [weak]() -> std::optional<std::string> {
                 auto r = weak.lock();
-                if (!r || !r->lastWritten()) return std::nullopt;
-                return r->lastWritten()->filename().string();
+                return r ? r->currentName() : std::nullopt;
             },
             [weak]() -> std::optional<std::string> {
                 auto r = weak.lock();
-                auto saved = r ? r->saveLast() : std::nullopt;
-                if (!saved) return std::nullopt;
-                return saved->filename().string();
+                return r ? r->keep() : std::nullopt;
             });
     }
     world_->addModule(std::make_shared<engine::PhysicsWorld>());
