@@ -61,6 +61,10 @@ enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeL
 // Up/Down/Left/Right, Enter and the pad's A button are Enter, Tab walks the focus in order.
 enum class Key { Escape, Menu, Up, Down, Left, Right, Enter, Tab, Count, Back = Escape };
 
+// A named button the desktop presses for one frame when the window goes to the background, so
+// that a game can pause what should not run on unseen.
+inline constexpr const char* kFocusLostButton = "Focus Lost";
+
 // Where sources push what happened since their last poll; see the rules at the top of this file.
 class InputFeed {
 public:

@@ -273,7 +273,12 @@ void SdlInput::poll(InputFeed& feed) {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(feed);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    releaseAll(feed);
+                    // Down and up at once: the input module shows the release a frame later.
+                    feed.button(kFocusLostButton, true);
+                    feed.button(kFocusLostButton, false);
+                }
                 break;
             default: break;
         }

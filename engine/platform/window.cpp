@@ -276,6 +276,7 @@ int runWindowed(World& world, const WindowOptions& options) {
     uint64_t frames = 0;
     int code = 0;
     int keepAwake = -1;  // as last applied
+    bool wasFocused = true;
     while (true) {
         if (!win->pumpEvents()) break;
         if (int want = world.device().keepAwake ? 1 : 0; want != keepAwake) {
@@ -288,13 +289,16 @@ int runWindowed(World& world, const WindowOptions& options) {
         Uint64 start = SDL_GetPerformanceCounter();
         double dt = double(start - last) / freq;
         last = start;
-        if (options.pauseWhenUnfocused && !screenshotRun && !win->focused()) {
+        const bool background = options.pauseWhenUnfocused && !screenshotRun && !win->focused();
+        if (background && !wasFocused) {
             // In the background the world stands still (its time scale untouched) and the loop
             // sleeps on the event queue instead of spinning.
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
             continue;
         }
+        // The frame in which the focus went still runs, so the game sees it go (and pauses).
+        wasFocused = !background;
         if (options.step)
             options.step(world, dt);
         else
