@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/ui/toast.h"
 
 namespace engine::platform {
 namespace {
@@ -26,7 +30,17 @@ int mouseButton(Uint8 b) {
 
 }  // namespace
 
+int SdlInput::addMappingsFromEnvironment() {
+    const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    if (!file || !*file) return 0;
+    const int n = SDL_GameControllerAddMappingsFromFile(file);
+    if (n < 0) log::warn(std::string("gamepad mappings from ") + file + " could not be read: " + SDL_GetError());
+    else log::info("gamepad mappings from " + std::string(file) + ": " + std::to_string(n));
+    return n;
+}
+
 SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+    announce = [](const std::string& text) { ui::toast(text, 3); };
     // Pads already plugged in announce themselves with CONTROLLERDEVICEADDED once the subsystem
     // runs, so nothing is opened here.
 }
@@ -96,6 +110,9 @@ void SdlInput::openPad(int deviceIndex) {
     }
     Pad p;
     p.controller = c;
+    const char* name = SDL_GameControllerName(c);
+    p.name = name && *name ? name : "Gamepad";
+    if (announce) announce("Gamepad connected: " + p.name);
     if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) &&
         SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
         p.accelerometer = true;
@@ -105,6 +122,7 @@ void SdlInput::openPad(int deviceIndex) {
 void SdlInput::closePad(SDL_JoystickID id) {
     auto it = pads_.find(id);
     if (it == pads_.end()) return;
+    if (announce) announce("Gamepad disconnected: " + it->second.name);
     SDL_GameControllerClose(it->second.controller);
     pads_.erase(it);
 }

@@ -59,6 +59,8 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& o, std::
         // A machine without pads still gets a window.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("video");
     }
+    // A controller database the player points at (community mapping files) adds to SDL's own.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SdlInput::addMappingsFromEnvironment();
     std::unique_ptr<Window> win(new Window(world));
     win->gles_ = o.gles;
     SDL_GL_ResetAttributes();
