@@ -240,9 +240,8 @@ void pruneReplays(const std::filesystem::path& folder, int keep) {
 ReplayRecorder::ReplayRecorder(std::filesystem::path folder, engine::Store& store, int w, int h)
     : folder_(std::move(folder)), store_(store), width_(w), height_(h) {}
 
-ReplayRecorder::~ReplayRecorder() {
-    if (engine::Input* in = engine::Input::current()) in->setRecorder(nullptr);
-}
+// The input module lets go of the recorder at shutdown(), which the world calls before either goes.
+ReplayRecorder::~ReplayRecorder() = default;
 
 void ReplayRecorder::shutdown(engine::World& w) {
     // Quitting on the result screen still keeps the match.

@@ -51,8 +51,15 @@ struct GamepadFixture : ::testing::Test {
         while (SDL_PollEvent(&e)) src->handle(e);
         w.frame(1.0 / 60);
     }
+    static inline Uint16 rumbledLow = 0, rumbledHigh = 0;
+    static int onRumble(void*, Uint16 low, Uint16 high) {
+        rumbledLow = low;
+        rumbledHigh = high;
+        return 0;
+    }
     void plugIn() {
         SDL_VirtualJoystickDesc d{};
+        d.Rumble = &GamepadFixture::onRumble;
         d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         d.naxes = SDL_CONTROLLER_AXIS_MAX;
@@ -108,6 +115,15 @@ TEST_F(GamepadFixture, DpadAndFaceButtonsAreTheMenuKeysAndTheStickTilts) {
     frame();
     EXPECT_GT(Input::acceleration().x, 0.5f);
     EXPECT_GT(Input::getAxis("Horizontal"), 0.9f);
+}
+
+TEST_F(GamepadFixture, VibrationRumblesThePad) {
+    EXPECT_FALSE(src->rumble(0.7f, 250));  // no pad yet
+    plugIn();
+    rumbledLow = rumbledHigh = 0;
+    EXPECT_TRUE(src->rumble(0.7f, 250));
+    EXPECT_NEAR(rumbledLow, 0.7 * 65535, 2);
+    EXPECT_NEAR(rumbledHigh, 0.7 * 65535, 2);
 }
 
 TEST(GamepadMappings, AFileNamedInTheEnvironmentIsAddedToSdlsDatabase) {
