@@ -108,7 +108,8 @@ int runScenarioMode(const Options& o) {
     return 0;
 }
 
-// ---- replay playback in a window: Space pauses, + and - change the speed (0.25x to 4x) ----
+// ---- replay playback in a window: Space pauses, + and - change the speed (0.25x to 4x), Escape
+// closes the window ----
 
 struct ReplayWindow {
     app::Scenario pre;           // the steps before the recorded frames (the title's wait)
@@ -135,6 +136,10 @@ struct ReplayWindow {
         const SDL_Keycode k = e.key.keysym.sym;
         int at = 0;
         while (at < 4 && kSpeeds[at] < speed) ++at;
+        if (k == SDLK_ESCAPE) {
+            world.quit();
+            return;
+        }
         if (k == SDLK_SPACE) paused = !paused;
         else if (k == SDLK_PLUS || k == SDLK_EQUALS || k == SDLK_KP_PLUS) speed = kSpeeds[std::min(at + 1, 4)];
         else if (k == SDLK_MINUS || k == SDLK_KP_MINUS) speed = kSpeeds[std::max(at - 1, 0)];
