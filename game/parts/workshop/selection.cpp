@@ -28,6 +28,7 @@ int readSelection(PartKind kind, int count) {
     const char* key = keys::selectionKey(kind);
     const int stored = engine::store().getInt(key);
     if (stored >= 1 && stored <= count && selectable(kind, stored)) return stored;
+    const bool absent = !engine::store().hasKey(key);
 
     int repaired = 1;
     for (int n = 1; n <= count; ++n)
@@ -35,8 +36,10 @@ int readSelection(PartKind kind, int count) {
             repaired = n;
             break;
         }
-    engine::logLine(std::string("workshop: ") + key + " " + std::to_string(stored) + " is not a " +
-                      kindLabel(kind) + " the player owns; using " + std::to_string(repaired));
+    // A key never written is no damage: the first owned part is simply the start.
+    if (!absent)
+        engine::logLine(std::string("workshop: ") + key + " " + std::to_string(stored) + " is not " +
+                      std::string(kind == PartKind::Attack ? "an " : "a ") + kindLabel(kind) + " the player owns; using " + std::to_string(repaired));
     engine::store().setInt(key, repaired);
     return repaired;
 }

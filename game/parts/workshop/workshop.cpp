@@ -418,6 +418,8 @@ void save::start() {
 }
 
 void save::save_() {
+    // A row closed at once must not lose the workshop top to the hiding that opening started.
+    if (Buttons && Buttons->dis) Buttons->dis->stopAllRoutines();
     if (topSelect) topSelect->allowed = false;
     if (Buttons) {
         Buttons->allowed = true;
