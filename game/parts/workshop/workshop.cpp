@@ -406,9 +406,9 @@ void TopSelect::close() {
 }
 
 void TopSelect::inspect(engine::Inspector& in) const {
-    in.field("allowed", allowed);
+    in.field("rowAllowed", allowed);
     in.field("nam", nam);
-    in.field("focus", focus_);
+    in.field("rowFocus", focus_);
 }
 
 // ---------------------------------------------------------------- save, cross

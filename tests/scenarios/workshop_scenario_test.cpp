@@ -1,0 +1,108 @@
+// The workshop played end to end: what the player puts together there is the top of the next
+// arena, by single parts or as a prebuilt top, with the mouse or with the keyboard alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_korvalin.h"
+
+using namespace testing_support;
+using engine::json::Value;
+
+namespace {
+
+int storeInt(const Value& report, const std::string& key) {
+    const Value* v = storeValue(report, key);
+    return v && v->find("int") ? int(v->find("int")->asNumber()) : 0;
+}
+
+std::string storeString(const Value& report, const std::string& key) {
+    const Value* v = storeValue(report, key);
+    return v && v->find("string") ? v->find("string")->asString() : "";
+}
+
+const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
+    for (const Value* e : eventsOfKind(report, "snapshot")) {
+        if (e->find("label")->asString() != label) continue;
+        for (auto& o : e->find("objects")->asArray())
+            if (o.find("name")->asString() == name) return &o;
+    }
+    return nullptr;
+}
+
+bool activeIn(const Value& report, const std::string& label, const std::string& name) {
+    const Value* o = snapshotObject(report, label, name);
+    return o && o->find("active") && o->find("active")->asBool();
+}
+
+bool missingIn(const Value& report, const std::string& label, const std::string& name) {
+    const Value* o = snapshotObject(report, label, name);
+    return o && o->find("missing");
+}
+
+double field(const Value* object, const std::string& name) {
+    const Value* f = object ? object->find("fields") : nullptr;
+    const Value* v = f ? f->find(name) : nullptr;
+    return v && v->isNumber() ? v->asNumber() : -1;
+}
+
+bool flag(const Value* object, const std::string& name) {
+    const Value* f = object ? object->find("fields") : nullptr;
+    const Value* v = f ? f->find(name) : nullptr;
+    return v && v->isBool() && v->asBool();
+}
+
+}  // namespace
+
+TEST(WorkshopScenario, PartsSwitchedInTheWorkshopAreTheTopOfTheNextArena) {
+    Value r = runScenarioReport("workshop_to_arena.json");
+    // Three clicks per kind walk 1, 2, 3 and on to the one bought part: ring 7, disk 12, base 5, chip 10.
+    const Value* w = snapshotObject(r, "workshop", "Workshop");
+    EXPECT_EQ(field(w, "attackstate"), 7);
+    EXPECT_EQ(field(w, "diskstate"), 12);
+    EXPECT_EQ(field(w, "basestate"), 5);
+    EXPECT_EQ(field(w, "chipstate"), 10);
+    EXPECT_EQ(storeInt(r, "AttackState"), 7);
+    EXPECT_EQ(storeInt(r, "DiskState"), 12);
+    EXPECT_EQ(storeInt(r, "BaseState"), 5);
+    EXPECT_EQ(storeInt(r, "ChipState"), 10);
+    // The arena keeps exactly those models on the player's top.
+    for (const char* kept : {"DcSattack", "BTdisk", "Line01", "FLchip"}) EXPECT_TRUE(activeIn(r, "arena", kept)) << kept;
+    for (const char* gone : {"KDattack", "objCylinder01", "KDdisk", "Base_1", "KDchip"})
+        EXPECT_TRUE(missingIn(r, "arena", gone)) << gone;
+}
+
+TEST(WorkshopScenario, APrebuiltTopChosenInTheRowIsAssembledWholeInTheArena) {
+    Value r = runScenarioReport("workshop_prebuilt_top.json");
+    // Tops 1, 2, 3 and 6 are offered; 4 and 5 are not owned.
+    for (const char* t : {"Top1", "Top2", "Top3", "Top6"}) EXPECT_TRUE(activeIn(r, "row", t)) << t;
+    for (const char* t : {"Top4", "Top5"}) EXPECT_FALSE(activeIn(r, "row", t)) << t;
+    EXPECT_NEAR(field(snapshotObject(r, "row", "TopSelection"), "mxpos"), -2.7, 1e-5);
+    for (const char* k : {"AttackState", "DiskState", "BaseState", "ChipState"}) EXPECT_EQ(storeInt(r, k), 6) << k;
+    EXPECT_EQ(storeString(r, "SelectedTop"), "Top6");
+    EXPECT_TRUE(flag(snapshotObject(r, "chosen", "Workshop"), "allowed"));  // back in the workshop view
+    EXPECT_FALSE(flag(snapshotObject(r, "chosen", "Workshop"), "rowAllowed"));
+    for (const char* kept : {"BSattack", "BSdisk", "Base_3", "BSchip", "Belstrova"})
+        EXPECT_TRUE(activeIn(r, "arena", kept)) << kept;
+    for (const char* gone : {"KDattack", "KDdisk", "Base_1", "KDchip", "Kesradine"})
+        EXPECT_TRUE(missingIn(r, "arena", gone)) << gone;
+}
+
+TEST(WorkshopScenario, TheKeyboardAloneBuildsATopReadsAnAttackAndChoosesAPrebuiltOne) {
+    Value r = runScenarioReport("workshop_keyboard.json");
+    // Enter on the first button, then down to the chip and three presses to the bought chip 4.
+    const Value* parts = snapshotObject(r, "parts", "Workshop");
+    EXPECT_EQ(field(parts, "attackstate"), 2);
+    EXPECT_EQ(field(parts, "chipstate"), 4);
+    EXPECT_TRUE(activeIn(r, "parts", "DgSchip"));
+    EXPECT_TRUE(activeIn(r, "parts", "InfoToggle"));
+    EXPECT_TRUE(activeIn(r, "info", "AttackInfo4"));
+    EXPECT_FALSE(activeIn(r, "info closed", "AttackInfo4"));
+    EXPECT_EQ(field(snapshotObject(r, "info closed", "Workshop"), "chipstate"), 4);
+    EXPECT_TRUE(activeIn(r, "row", "TopSelection"));
+    // Right moves from the top in use (1) to top 2; Enter puts all of it on.
+    EXPECT_EQ(storeString(r, "SelectedTop"), "Top2");
+    for (const char* k : {"AttackState", "DiskState", "BaseState", "ChipState"}) EXPECT_EQ(storeInt(r, k), 2) << k;
+    for (const char* m : {"objCylinder01", "BKdisk", "objBase_2", "BKchip"}) EXPECT_TRUE(activeIn(r, "chosen", m)) << m;
+}
