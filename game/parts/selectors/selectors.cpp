@@ -84,18 +84,30 @@ void ArrowSelector::select(int p) {
 
 void ArrowSelector::change() {
     const int last = positions();
-    for (int p = 1; p <= last; ++p) {
-        if (state != p) continue;
-        if (owned(p)) {
-            select(p);
-        } else if (!leftarrow) {
-            if (p == last) {
+    if (!leftarrow) {
+        // Ascending: each test applies while `state` still stands on that position, so one pass
+        // skips the unowned parts up to the end and wraps from the last position to 1 untested.
+        for (int p = 1; p <= last; ++p) {
+            if (state != p) continue;
+            if (owned(p)) {
+                select(p);
+            } else if (p == last) {
                 state = 1;
                 break;
+            } else {
+                state += 1;
             }
-            state += 1;
-        } else {
-            state = p == 1 ? last : p - 1;
+        }
+    } else {
+        // Backwards over every unowned part, once round at most: the first owned one below is
+        // chosen, whatever the parity of the gap.
+        if (state < 1 || state > last) state = last;
+        for (int tested = 0; tested < last; ++tested) {
+            if (owned(state)) {
+                select(state);
+                break;
+            }
+            state = state == 1 ? last : state - 1;
         }
     }
     showLabel();

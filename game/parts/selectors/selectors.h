@@ -40,6 +40,8 @@ public:
     engine::Routine find();
 
     // Moves from `state` to an owned position in the direction `leftarrow` gives, selecting it.
+    // Forwards it stops at the end of the carousel (the tap's second pass goes on from 1);
+    // backwards it walks round to the nearest owned position below.
     void change();
     // What a tap on the right arrow does (also Right on the keyboard).
     void rightTap();
