@@ -123,7 +123,7 @@ void buildWorkshopScene(engine::World& world) {
 
     ShowcaseTop top = buildShowcaseTop(world, "Showcase top", &work, &display);
     top.root->transform().setPosition({0, 0.5f, 0});
-    top.root->transform().setLocalScale({3.2f, 3.2f, 3.2f});
+    top.root->transform().setLocalScale({3.8f, 3.8f, 3.8f});
     top.root->transform().setEulerAngles({-14, 0, 0});
     auto& turn = top.root->add<objrot>();
     turn.yDeg = -14;
@@ -146,14 +146,14 @@ void buildWorkshopScene(engine::World& world) {
     plateLook.color = Color(0.22f, 0.24f, 0.3f, 1);
     plateLook.shininess = 0.9f;
     plateLook.reflectivity = 0.5f;
-    plate.add<engine::MeshRenderer>(content::cylinder(2.1f, 0.2f, 64), content::makeMaterial(plateLook));
+    plate.add<engine::MeshRenderer>(content::cylinder(2.4f, 0.2f, 64), content::makeMaterial(plateLook));
     GameObject& rim = world.create("Turntable rim", &stand);
     rim.transform().setLocalPosition({0, -0.03f, 0});
     content::SurfaceLook rimLook;
     rimLook.color = Color(1, 0.7f, 0.2f, 1);
     auto rimMat = content::makeMaterial(rimLook);
     rimMat->setColor("_EmissionColor", Color(0.35f, 0.2f, 0.02f, 1));
-    rim.add<engine::MeshRenderer>(content::torus(2.1f, 0.05f, 64, 10), rimMat);
+    rim.add<engine::MeshRenderer>(content::torus(2.4f, 0.05f, 64, 10), rimMat);
 
     // The part buttons down the left, each beside what it changes.
     buttons.attackring = &button3D(world, &work, "AttackRing", "Attack ring >", {-5.6f, 3.4f, 0}, {3.3f, 0.78f});
@@ -163,13 +163,13 @@ void buildWorkshopScene(engine::World& world) {
     engine::Collider& info = button3D(world, &work, "InfoToggle", "?", {-3.45f, 0.4f, 0}, {0.7f, 0.7f}, 0.5f);
     auto& chipInfo = info.gameObject().add<SpecialAttackInfo>();
     buttons.chipInfo = &chipInfo;
-    buttons.back = &button3D(world, &work, "Back", "< Back", {-5.8f, -2.3f, 0}, {2.5f, 0.78f});
-    buttons.select = &button3D(world, &work, "Select", "Choose a top", {-2.0f, -2.3f, 0}, {3.3f, 0.78f});
-    buttons.market = &button3D(world, &work, "Market", "Market", {1.5f, -2.3f, 0}, {2.6f, 0.78f});
-    buttons.partselector = &button3D(world, &work, "PartSelector", "Arrow picker", {5.2f, -2.3f, 0}, {3.2f, 0.78f});
+    buttons.back = &button3D(world, &work, "Back", "< Back", {-5.8f, -2.55f, 0}, {2.5f, 0.78f});
+    buttons.select = &button3D(world, &work, "Select", "Choose a top", {-2.0f, -2.55f, 0}, {3.3f, 0.78f});
+    buttons.market = &button3D(world, &work, "Market", "Market", {1.5f, -2.55f, 0}, {2.6f, 0.78f});
+    buttons.partselector = &button3D(world, &work, "PartSelector", "Arrow picker", {5.2f, -2.55f, 0}, {3.2f, 0.78f});
 
     // The panel of names and stars on the right.
-    panel(world, &work, "Ratings backdrop", Color(0.02f, 0.04f, 0.1f, 0.72f), {1, 1}, {-360, -600, 345, 570}, 1);
+    panel(world, &work, "Ratings backdrop", Color(0.02f, 0.04f, 0.1f, 0.72f), {1, 1}, {-360, -580, 345, 560}, 1);
     auto& readout = work.add<WorkshopReadout>();
     readout.buttons = &buttons;
     readout.top = &label(world, &work, "Top name", "", 24, kGold, TextAnchor::MiddleLeft, {1, 1}, {-345, -56});
@@ -188,7 +188,7 @@ void buildWorkshopScene(engine::World& world) {
           14, kSoft, TextAnchor::LowerCenter, {0.5f, 0}, {0, 10});
 
     // The balance stays on screen in both views.
-    readout.exp = &label(world, nullptr, "Exp balance", "", 26, kGold, TextAnchor::MiddleRight, {1, 1}, {-24, -34}, 30);
+    readout.exp = &label(world, nullptr, "Exp balance", "", 26, kGold, TextAnchor::MiddleCenter, {0.5f, 1}, {0, -38}, 30);
 
     // ---- the top selection ----
     const float rowDistance = 2.5f;
@@ -205,12 +205,12 @@ void buildWorkshopScene(engine::World& world) {
     GameObject& dragArea = world.create("tops load", &bg);
     dragArea.transform().setPosition(rowCentre + Vector3(0, 0, 0.35f));
     dragArea.add<engine::BoxCollider>().setSize({8, 2.4f, 0.05f});
-    label(world, &bg, "Selection title", "CHOOSE A TOP", 34, Color::white(), TextAnchor::MiddleCenter, {0.5f, 1}, {0, -44});
+    label(world, &bg, "Selection title", "CHOOSE A TOP", 34, Color::white(), TextAnchor::MiddleCenter, {0.5f, 1}, {0, -92});
     label(world, &bg, "Selection hint",
           "Drag or use Left/Right to browse  -  click or Enter to choose  -  ? or Up: special attack  -  X or Esc: close",
           15, kSoft, TextAnchor::LowerCenter, {0.5f, 0}, {0, 14});
     engine::Collider& crossButton =
-        button3D(world, &bg, "Cross", "X", cam.viewportToWorldPoint({0.93f, 0.87f, rowDistance - 0.3f}), {0.28f, 0.28f}, 0.2f);
+        button3D(world, &bg, "Cross", "X", cam.viewportToWorldPoint({0.9f, 0.86f, rowDistance}), {0.22f, 0.22f}, 0.16f);
     crossButton.gameObject().transform().setRotation(camObj.transform().rotation());
     auto& closer = crossButton.gameObject().add<cross>();
     closer.cross_ = &crossButton;
@@ -225,7 +225,7 @@ void buildWorkshopScene(engine::World& world) {
     buttons.topsLoad = &selection;
     buttons.limiter = &limiter;
     GameObject& row = world.create("TopRow", &selection);
-    row.transform().setLocalPosition({rowCentre.x - 1.8f, 0, 0});
+    row.transform().setLocalPosition({rowCentre.x - 0.9f, 0, 0});
     row.transform().setLocalScale({0.2f, 0.2f, 0.2f});
 
     std::vector<engine::Ref<GameObject>> panels(parts::kFamilies);
@@ -251,7 +251,7 @@ void buildWorkshopScene(engine::World& world) {
         entry.add<engine::BoxCollider>().setSize({4.2f, 5.6f, 1.2f});
         GameObject& model = world.create("Top" + std::to_string(n) + " model", &entry);
         model.transform().setLocalPosition({0, -1.0f, 0});
-        model.transform().setLocalScale({3.4f, 3.4f, 3.4f});
+        model.transform().setLocalScale({3.9f, 3.9f, 3.9f});
         model.transform().setLocalEulerAngles({-16, 0, 0});
         GameObject& spinner = world.create("Top" + std::to_string(n) + " spinner", &model);
         spinner.add<TopRotate>().nop = 40;
