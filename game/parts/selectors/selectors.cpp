@@ -228,6 +228,13 @@ void SelectorKeys::update() {
     }
     const int count = int(rows.size());
     if (count == 0) return;
+    // The mouse over a row lights it, so pointer and keys always agree on the row in hand.
+    const engine::Vector3 mouse = Input::mousePosition();
+    if (mouse.x != lastMouse_.x || mouse.y != lastMouse_.y) {
+        for (size_t i = 0; i < rowAreas.size() && int(i) < count; ++i)
+            if (rowAreas[i] && rowAreas[i]->hitTest({mouse.x, mouse.y})) focus = int(i);
+        lastMouse_ = {mouse.x, mouse.y};
+    }
     if (Input::getKeyDown(Key::Up)) focus = (focus + count - 1) % count;
     if (Input::getKeyDown(Key::Down) || Input::getKeyDown(Key::Tab)) focus = (focus + 1) % count;
     showFocus();

@@ -129,6 +129,7 @@ struct weightleft : LeftArrow {
 struct SelectorKeys : engine::Behaviour {
     std::vector<engine::Ref<ArrowSelector>> rows;       // top to bottom
     std::vector<engine::Ref<engine::GameObject>> highlights;  // one per row
+    std::vector<engine::Ref<engine::ScreenTexture>> rowAreas;  // one per row: the mouse over it focuses it
     engine::Ref<engine::ScreenTexture> backButton;
     std::string backScene = "workshop";
     int focus = 0;
@@ -139,6 +140,7 @@ struct SelectorKeys : engine::Behaviour {
 
 private:
     void showFocus();
+    engine::Vector2 lastMouse_{-1, -1};
 };
 
 }  // namespace game

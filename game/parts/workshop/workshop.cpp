@@ -34,9 +34,9 @@ Vector2 pointer() {
     return {p.x, p.y};
 }
 
-void clickAt(engine::Camera* cam) {
+void clickAt(engine::Camera* cam, const engine::AudioClipPtr& clip = nullptr) {
     Vector3 at = cam ? cam->transform().position() : Vector3{};
-    engine::playClipAtPoint(content::Sounds::get("click"), at);
+    engine::playClipAtPoint(clip ? clip : content::Sounds::get("click"), at);
 }
 
 void deactivateWithChildren(engine::GameObject& root) {
@@ -318,7 +318,7 @@ void TopSelect::update() {
                         if (ignoreNext) {
                             ignoreNext = false;
                         } else {
-                            clickAt(cam);
+                            clickAt(cam, clip);
                             hit = name;
                             if (name == "InfoToggle") {
                                 if (auto* info = h.collider->gameObject().getComponent<SpecialAttackInfo>()) info->ShowInfo();
@@ -367,12 +367,12 @@ void TopSelect::update() {
         // The focused top's special attack, where it has one.
         if (engine::GameObject* entry = Buttons->topsL[size_t(focus_ - 1)].get())
             if (auto* info = entry->getComponentInChildren<SpecialAttackInfo>()) {
-                clickAt(cam);
+                clickAt(cam, clip);
                 info->ShowInfo();
                 ignoreNext = true;
             }
     } else if (Input::getKeyDown(Key::Enter) && std::count(tops.begin(), tops.end(), focus_)) {
-        clickAt(cam);
+        clickAt(cam, clip);
         nam = "Top" + std::to_string(focus_);
         check();
         close();
@@ -448,7 +448,7 @@ void cross::update() {
     engine::RaycastHit h;
     if (!engine::Physics::raycast(cam->screenPointToRay(pointer()), h, 100) || !h.collider) return;
     if (h.collider->gameObject().name != "Cross") return;
-    clickAt(cam);
+    clickAt(cam, clip);
     paint(h.collider->gameObject(), pressed, pressed);
     close();
 }

@@ -105,7 +105,8 @@ void buildPartSelectorScene(engine::World& world) {
                  &panel(world, &screen, h + " left arrow", Color::white(), at, {30, -36, 72, 72}, 3, left)};
         GameObject& hl = panel(world, &screen, h + " highlight", Color(1, 0.8f, 0.3f, 0.16f), at, {18, -48, 586, 96}, 1)
                              .gameObject();
-        panel(world, &screen, h + " backdrop", Color(0.02f, 0.03f, 0.08f, 0.6f), at, {18, -48, 586, 96}, 0);
+        keyNav.rowAreas.emplace_back(
+            &panel(world, &screen, h + " backdrop", Color(0.02f, 0.03f, 0.08f, 0.6f), at, {18, -48, 586, 96}, 0));
         label(world, &screen, h + " heading", rows[r].heading, 16, kHeading, TextAnchor::MiddleLeft, at, {118, 16});
         keyNav.highlights.emplace_back(&hl);
         return a;

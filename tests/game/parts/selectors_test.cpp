@@ -180,6 +180,11 @@ TEST_F(SelectorScreen, TheKeysChooseARowStepItAndLeave) {
     key(Key::Up);
     key(Key::Up);
     EXPECT_EQ(keys.focus, 3);  // round to the chip row
+    // The mouse resting over a row takes the focus there.
+    engine::Rect weight = world.find("WEIGHT DISK backdrop")->getComponent<engine::ScreenTexture>()->screenRect();
+    input->scripted().pointerMove({weight.x + 300, weight.y + 20});
+    frame();
+    EXPECT_EQ(keys.focus, 1);
     key(Key::Escape);
     frame();
     EXPECT_EQ(world.activeScene(), "workshop");
