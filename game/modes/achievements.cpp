@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/services/games_service.h"
 #include "engine/store/store.h"
+#include "game/state/counters.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -41,12 +42,6 @@ double runSeconds() {
     return engine::World::hasCurrent() ? engine::World::current().time().realtimeSinceStartup : 0.0;
 }
 
-// Counters saturate instead of wrapping, whatever an earlier version left in the store.
-int32_t saturate(double v) {
-    if (!(v > double(std::numeric_limits<int32_t>::min()))) return std::numeric_limits<int32_t>::min();
-    if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::trunc(v));
-}
 
 bool anyArcadeBest(bool (*test)(int32_t)) {
     for (int n = 1; n <= 7; ++n)
