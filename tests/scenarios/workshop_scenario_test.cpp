@@ -106,3 +106,23 @@ TEST(WorkshopScenario, TheKeyboardAloneBuildsATopReadsAnAttackAndChoosesAPrebuil
     for (const char* k : {"AttackState", "DiskState", "BaseState", "ChipState"}) EXPECT_EQ(storeInt(r, k), 2) << k;
     for (const char* m : {"objCylinder01", "BKdisk", "objBase_2", "BKchip"}) EXPECT_TRUE(activeIn(r, "chosen", m)) << m;
 }
+
+TEST(WorkshopScenario, ADamagedSelectionIsRepairedToAnOwnedPartWithALogLineAndGrantsNothing) {
+    Value r = runScenarioReport("workshop_damaged_store.json");
+    std::vector<std::string> lines;
+    for (const Value* e : eventsOfKind(r, "log")) lines.push_back(e->find("text")->asString());
+    auto logged = [&](const std::string& start) {
+        for (const std::string& l : lines)
+            if (l.rfind(start, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("workshop: AttackState 42 is not an attack ring"));
+    EXPECT_TRUE(logged("workshop: BaseState 9 is not a base"));
+    EXPECT_TRUE(logged("workshop: DiskState -7 is not a weight disk"));
+    EXPECT_TRUE(logged("workshop: ChipState \"Chip3\" is not a chip"));
+    const Value* w = snapshotObject(r, "entered", "Workshop");
+    for (const char* f : {"attackstate", "diskstate", "basestate", "chipstate"}) EXPECT_EQ(field(w, f), 1) << f;
+    for (const char* k : {"AttackState", "DiskState", "BaseState", "ChipState"}) EXPECT_EQ(storeInt(r, k), 1) << k;
+    EXPECT_EQ(storeInt(r, "Base9"), 0);  // the damaged key named a part: it is not granted
+    for (const char* kept : {"KDattack", "KDdisk", "Base_1", "KDchip"}) EXPECT_TRUE(activeIn(r, "arena", kept)) << kept;
+}

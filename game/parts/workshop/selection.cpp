@@ -1,6 +1,7 @@
 #include "game/parts/workshop/selection.h"
 
 #include <charconv>
+#include <variant>
 
 #include "engine/core/log.h"
 #include "engine/store/store.h"
@@ -24,6 +25,20 @@ std::optional<int> nextOwned(PartKind kind, int index, int count) {
     return std::nullopt;
 }
 
+namespace {
+
+// The stored value as the log shows it: a number, or a text in quotes (cut short).
+std::string described(const char* key) {
+    std::optional<engine::StoreValue> v = engine::store().get(key);
+    if (!v) return "absent";
+    if (auto* i = std::get_if<int32_t>(&v->v)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&v->v)) return std::to_string(*f);
+    const std::string& text = std::get<std::string>(v->v);
+    return "\"" + text.substr(0, 24) + (text.size() > 24 ? "..." : "") + "\"";
+}
+
+}  // namespace
+
 int readSelection(PartKind kind, int count) {
     const char* key = keys::selectionKey(kind);
     const int stored = engine::store().getInt(key);
@@ -38,7 +53,7 @@ int readSelection(PartKind kind, int count) {
         }
     // A key never written is no damage: the first owned part is simply the start.
     if (!absent)
-        engine::logLine(std::string("workshop: ") + key + " " + std::to_string(stored) + " is not " +
+        engine::logLine(std::string("workshop: ") + key + " " + described(key) + " is not " +
                       std::string(kind == PartKind::Attack ? "an " : "a ") + kindLabel(kind) + " the player owns; using " + std::to_string(repaired));
     engine::store().setInt(key, repaired);
     return repaired;

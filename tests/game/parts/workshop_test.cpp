@@ -78,7 +78,7 @@ TEST_F(Selection, ADamagedSelectionIsRepairedToAnOwnedPartAndLogged) {
     EXPECT_EQ(workshop::readSelection(PartKind::Base), 4);
     EXPECT_EQ(store.getInt(game::keys::kBaseState), 4);
     EXPECT_EQ(logLines().size(), 4u);
-    EXPECT_NE(logLines().back().find("BaseState"), std::string::npos);
+    EXPECT_EQ(logLines().back(), "workshop: BaseState \"Top9\" is not a base the player owns; using 4");
 }
 
 TEST_F(Selection, AValidSelectionIsKeptSilentlyAndATopGrantsItsParts) {
