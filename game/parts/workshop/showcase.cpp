@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/inspector.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/store/store.h"
 #include "game/content/parts.h"
 #include "game/parts/catalogue.h"
@@ -91,6 +92,18 @@ void basestatschanger::update() {
     partstats->battack = attack;
     partstats->bdefence = defence;
     partstats->bendurance = endurance;
+}
+
+void KeepMenuWidth::update() {
+    auto* cam = gameObject().getComponent<engine::Camera>();
+    if (!cam) return;
+    const float aspect = cam->aspect();
+    if (aspect <= 0 || aspect >= designAspect) {
+        cam->fieldOfView = designFieldOfView;
+        return;
+    }
+    const float half = std::tan(designFieldOfView * 0.5f * 3.14159265f / 180.0f) * designAspect / aspect;
+    cam->fieldOfView = 2.0f * std::atan(half) * 180.0f / 3.14159265f;
 }
 
 int32_t shownExp() { return std::max<int32_t>(0, engine::store().getInt(keys::kExp)); }

@@ -82,6 +82,14 @@ struct WorkshopReadout : engine::Behaviour {
     void update() override;
 };
 
+// Keeps a menu camera's view as wide as it is at `designAspect` on narrower screens (4:3, 5:4), by
+// widening the vertical field of view, so buttons at the sides stay on screen.
+struct KeepMenuWidth : engine::Behaviour {
+    float designAspect = 16.0f / 9.0f;
+    float designFieldOfView = 60;
+    void update() override;
+};
+
 // The Exp balance as a screen can safely show it.
 int32_t shownExp();
 

@@ -55,6 +55,7 @@ void buildPartSelectorScene(engine::World& world) {
     camObj.transform().setPosition({-2.2f, 1.5f, -6.5f});
     camObj.transform().lookAt({-2.2f, 0.9f, 0});
     auto& cam = camObj.add<engine::Camera>();
+    camObj.add<KeepMenuWidth>();
     cam.clearFlags = engine::CameraClear::SolidColor;
     cam.backgroundColor = Color(0.07f, 0.06f, 0.13f, 1);
     world.create("instantiate").add<instantiate>();

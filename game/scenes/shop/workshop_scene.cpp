@@ -95,6 +95,7 @@ void buildWorkshopScene(engine::World& world) {
     camObj.transform().setPosition({0, 1.4f, -8});
     camObj.transform().lookAt({0, 1.0f, 0});
     auto& cam = camObj.add<engine::Camera>();
+    camObj.add<KeepMenuWidth>();
     cam.clearFlags = engine::CameraClear::SolidColor;
     cam.backgroundColor = Color(0.06f, 0.08f, 0.15f, 1);
 
