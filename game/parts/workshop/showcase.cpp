@@ -11,6 +11,7 @@
 #include "engine/store/store.h"
 #include "game/content/parts.h"
 #include "game/parts/catalogue.h"
+#include "game/parts/workshop/attack_info.h"
 #include "game/parts/workshop/workshop.h"
 #include "game/state/keys.h"
 
@@ -134,8 +135,9 @@ void WorkshopReadout::update() {
     if (base) base->text = partName(content::PartKind::Base, b.basestate);
     if (chip) chip->text = partName(content::PartKind::Chip, b.chipstate);
     if (special)
-        special->text = parts::chipHasSpecialAttack(b.chipstate) ? "Special attack - press ? to read about it"
-                                                                  : "No special attack";
+        special->text = parts::chipHasSpecialAttack(b.chipstate)
+                            ? "Special attack: " + workshop::attackTitle(b.chipstate) + "  (? tells more)"
+                            : "No special attack";
     if (top) {
         const int n = b.attackstate;
         const bool whole = b.diskstate == n && b.basestate == n && b.chipstate == n;

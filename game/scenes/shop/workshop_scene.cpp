@@ -13,6 +13,7 @@
 #include "game/parts/catalogue.h"
 #include "game/parts/ddload.h"
 #include "game/parts/unlock_parts.h"
+#include "game/parts/workshop/attack_info.h"
 #include "game/parts/workshop/showcase.h"
 #include "game/parts/workshop/workshop.h"
 #include "game/scenes/arena_parts.h"
@@ -261,7 +262,7 @@ void buildWorkshopScene(engine::World& world) {
                   {0, -1.75f, -0.3f});
         static constexpr const char* kTypes[4] = {"Balance type", "Attack type", "Defence type", "Endurance type"};
         std::string kindText = kTypes[int(parts::family(n).type)];
-        if (parts::chipHasSpecialAttack(n)) kindText += " - " + attackTitle(n);
+        if (parts::chipHasSpecialAttack(n)) kindText += " - " + workshop::attackTitle(n);
         worldText(world, entry, "Top" + std::to_string(n) + " type", kindText, 0.34f, kSoft, {0, -2.35f, -0.3f});
         if (parts::chipHasSpecialAttack(n)) {
             engine::Collider& t = button3D(world, &entry, "InfoToggle", "?", {}, {0.9f, 0.9f}, 0.6f);

@@ -9,6 +9,7 @@
 #include "game/content/textures.h"
 #include "game/parts/catalogue.h"
 #include "game/parts/special_attack.h"
+#include "game/parts/workshop/attack_info.h"
 #include "game/parts/workshop/showcase.h"
 
 namespace game::scenes {
@@ -64,30 +65,6 @@ engine::MeshPtr quadMesh(float w, float h) {
     m->uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     m->indices = {0, 1, 2, 0, 2, 3};
     return m;
-}
-
-std::string attackTitle(int chip) {
-    switch (chip) {
-        case 2: return "Fire Volley";
-        case 4: return "Cyclone";
-        case 7: return "Blackout";
-        case 10: return "Thunder Charge";
-        default: return "";
-    }
-}
-
-std::string attackText(int chip) {
-    switch (chip) {
-        case 2:
-            return "Tap the stadium to hurl a fireball\nfrom the sky at that spot. Every shot\nspends energy until the bar runs dry.";
-        case 4:
-            return "Tap the stadium to raise a whirlwind\naround your top. It blows rivals aside\nuntil the bar runs dry.";
-        case 7:
-            return "The lights dim as the bar fills.\nTap to put them out: the darkness\nfeeds your top until the bar runs dry.";
-        case 10:
-            return "Tap to spend the whole bar at once:\nyour top draws power in, then a shock\nwave throws every rival away.";
-        default: return "";
-    }
 }
 
 engine::TexturePtr attackPicture(int chip) {
@@ -179,9 +156,9 @@ GameObject& attackPanel(engine::World& world, int chip) {
     auto& mirror = root.add<AttackPictureView>();
     mirror.source = &holder;
     mirror.view = &view;
-    label(world, &root, "AttackInfo title", "Special attack: " + attackTitle(chip), 30, Color(1, 0.85f, 0.35f, 1),
+    label(world, &root, "AttackInfo title", "Special attack: " + workshop::attackTitle(chip), 30, Color(1, 0.85f, 0.35f, 1),
           engine::TextAnchor::UpperLeft, {0.5f, 0.5f}, {-150, 130}, 25);
-    label(world, &root, "AttackInfo text", attackText(chip), 21, Color::white(), engine::TextAnchor::UpperLeft,
+    label(world, &root, "AttackInfo text", workshop::attackText(chip), 21, Color::white(), engine::TextAnchor::UpperLeft,
           {0.5f, 0.5f}, {-150, 70}, 25);
     label(world, &root, "AttackInfo hint", "The bar fills as your top fights. Click or press Enter to close.", 16,
           Color(0.72f, 0.78f, 0.95f, 1), engine::TextAnchor::LowerCenter, {0.5f, 0.5f}, {0, -160}, 25);

@@ -37,9 +37,7 @@ engine::GameObject& partObject(engine::World& world, engine::GameObject& parent,
 // A flat rectangle facing -Z (towards a camera looking down +Z), texture coordinates 0..1.
 engine::MeshPtr quadMesh(float width, float height);
 
-// The special attack of chip 2, 4, 7 and 10: its name, what it does, and its picture.
-std::string attackTitle(int chip);
-std::string attackText(int chip);
+// The picture of chip n's special attack (chips 2, 4, 7 and 10).
 engine::TexturePtr attackPicture(int chip);
 // The information panel of chip n's attack ("AttackInfo" + n): a dimmed screen, the picture (the
 // panel's renderer's shared material takes it when shown) and the texts. Hidden until shown; the
