@@ -263,6 +263,10 @@ void TopSelect::opened() {
     if (tops.empty()) return;
     std::optional<int> chosen = workshop::topEntryNumber(engine::store().getString(keys::kSelectedTop));
     int n = chosen && std::count(tops.begin(), tops.end(), *chosen) ? *chosen : tops.front();
+    // The top in use says so; the others' marks stay off.
+    for (int t : tops)
+        if (engine::GameObject* mark = world().find("Top" + std::to_string(t) + " in use"))
+            mark->setActive(chosen && t == *chosen);
     focusEntry(n, true);
 }
 

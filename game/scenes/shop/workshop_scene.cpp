@@ -264,6 +264,8 @@ void buildWorkshopScene(engine::World& world) {
         std::string kindText = kTypes[int(parts::family(n).type)];
         if (parts::chipHasSpecialAttack(n)) kindText += " - " + workshop::attackTitle(n);
         worldText(world, entry, "Top" + std::to_string(n) + " type", kindText, 0.34f, kSoft, {0, -2.35f, -0.3f});
+        worldText(world, entry, "Top" + std::to_string(n) + " in use", "IN USE", 0.34f, Color(0.45f, 1, 0.55f, 1),
+                  {0, 2.35f, -0.3f});
         if (parts::chipHasSpecialAttack(n)) {
             engine::Collider& t = button3D(world, &entry, "InfoToggle", "?", {}, {0.9f, 0.9f}, 0.6f);
             t.gameObject().transform().setLocalPosition({1.55f, 1.9f, -0.7f});

@@ -221,6 +221,11 @@ TEST_F(WorkshopScreen, TheRowShowsOwnedTopsInOrderAndAChoiceSetsAllFourParts) {
         EXPECT_TRUE(shown(kind, 6));
         EXPECT_EQ(shownCount(kind), 1);
     }
+    // Opened again, the row marks top 6 as the one in use and starts the focus there.
+    click("Select");
+    EXPECT_NE(world.find("Top6 in use"), nullptr);
+    EXPECT_EQ(world.find("Top1 in use"), nullptr);
+    EXPECT_EQ(world.find("RowFocus")->transform().parent()->gameObject().name, "Top6");
 }
 
 TEST_F(WorkshopScreen, ADragAcrossTheRowScrollsItAndChoosesNothing) {
