@@ -68,7 +68,8 @@ TEST(WorkshopScenario, PartsSwitchedInTheWorkshopAreTheTopOfTheNextArena) {
     EXPECT_EQ(storeInt(r, "BaseState"), 5);
     EXPECT_EQ(storeInt(r, "ChipState"), 10);
     // The arena keeps exactly those models on the player's top.
-    for (const char* kept : {"DcSattack", "BTdisk", "Line01", "FLchip"}) EXPECT_TRUE(activeIn(r, "arena", kept)) << kept;
+    for (const char* kept : {"DcSattack", "BTdisk", "Line01", "FLchip"})
+        EXPECT_TRUE(activeIn(r, "arena", kept)) << kept;
     for (const char* gone : {"KDattack", "objCylinder01", "KDdisk", "Base_1", "KDchip"})
         EXPECT_TRUE(missingIn(r, "arena", gone)) << gone;
 }

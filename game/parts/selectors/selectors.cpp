@@ -31,10 +31,14 @@ void showPicture(const engine::Ref<engine::ScreenTexture>& gui, const engine::Te
 
 content::PartKind contentKind(keys::PartKind k) {
     switch (k) {
-        case keys::PartKind::Attack: return content::PartKind::AttackRing;
-        case keys::PartKind::Disk: return content::PartKind::WeightDisk;
-        case keys::PartKind::Base: return content::PartKind::Base;
-        case keys::PartKind::Chip: return content::PartKind::Chip;
+        case keys::PartKind::Attack:
+            return content::PartKind::AttackRing;
+        case keys::PartKind::Disk:
+            return content::PartKind::WeightDisk;
+        case keys::PartKind::Base:
+            return content::PartKind::Base;
+        case keys::PartKind::Chip:
+            return content::PartKind::Chip;
     }
     return content::PartKind::AttackRing;
 }
@@ -118,10 +122,18 @@ void ArrowSelector::writeLoader() {
     const int n = catalogueIndex(state);
     if (n < 1) return;  // between a step and its wrap
     switch (kind()) {
-        case keys::PartKind::Attack: ddload->state = n; break;
-        case keys::PartKind::Disk: ddload->diskstate = n; break;
-        case keys::PartKind::Base: ddload->basestate = n; break;
-        case keys::PartKind::Chip: ddload->chipstate = n; break;
+        case keys::PartKind::Attack:
+            ddload->state = n;
+            break;
+        case keys::PartKind::Disk:
+            ddload->diskstate = n;
+            break;
+        case keys::PartKind::Base:
+            ddload->basestate = n;
+            break;
+        case keys::PartKind::Chip:
+            ddload->chipstate = n;
+            break;
     }
 }
 
@@ -141,7 +153,8 @@ void ArrowSelector::wrap() {
 
 void ArrowSelector::click() const {
     engine::Camera* cam = engine::Camera::main();
-    engine::playClipAtPoint(clip ? clip : content::Sounds::get("click"), cam ? cam->transform().position() : engine::Vector3{});
+    engine::playClipAtPoint(clip ? clip : content::Sounds::get("click"),
+                            cam ? cam->transform().position() : engine::Vector3{});
 }
 
 void ArrowSelector::rightTap() {
@@ -220,7 +233,8 @@ void SelectorKeys::showFocus() {
 }
 
 void SelectorKeys::update() {
-    const bool backTapped = backButton && Input::touchCount() > 0 && Input::getTouch(0).phase == engine::TouchPhase::Began &&
+    const bool backTapped = backButton && Input::touchCount() > 0 &&
+                            Input::getTouch(0).phase == engine::TouchPhase::Began &&
                             backButton->hitTest(Input::getTouch(0).position);
     if (Input::getKeyDown(Key::Escape) || backTapped) {
         world().loadScene(backScene);

@@ -127,8 +127,8 @@ struct weightleft : LeftArrow {
 // The screen's keyboard and pad use: Up and Down choose a kind (its row lights up), Left and Right
 // step it as the arrows do, Escape (or the "Back" picture) returns to the workshop.
 struct SelectorKeys : engine::Behaviour {
-    std::vector<engine::Ref<ArrowSelector>> rows;       // top to bottom
-    std::vector<engine::Ref<engine::GameObject>> highlights;  // one per row
+    std::vector<engine::Ref<ArrowSelector>> rows;              // top to bottom
+    std::vector<engine::Ref<engine::GameObject>> highlights;   // one per row
     std::vector<engine::Ref<engine::ScreenTexture>> rowAreas;  // one per row: the mouse over it focuses it
     engine::Ref<engine::ScreenTexture> backButton;
     std::string backScene = "workshop";

@@ -8,7 +8,9 @@
 
 namespace game::workshop {
 
-bool ownsPart(PartKind kind, int n) { return n >= 1 && n <= kParts && engine::store().getInt(keys::partKey(kind, n)) == 1; }
+bool ownsPart(PartKind kind, int n) {
+    return n >= 1 && n <= kParts && engine::store().getInt(keys::partKey(kind, n)) == 1;
+}
 
 bool ownsTop(int n) { return n >= 1 && n <= kParts && engine::store().getInt(keys::topKey(n)) == 1; }
 
@@ -54,7 +56,8 @@ int readSelection(PartKind kind, int count) {
     // A key never written is no damage: the first owned part is simply the start.
     if (!absent)
         engine::logLine(std::string("workshop: ") + key + " " + described(key) + " is not " +
-                      std::string(kind == PartKind::Attack ? "an " : "a ") + kindLabel(kind) + " the player owns; using " + std::to_string(repaired));
+                        std::string(kind == PartKind::Attack ? "an " : "a ") + kindLabel(kind) +
+                        " the player owns; using " + std::to_string(repaired));
     engine::store().setInt(key, repaired);
     return repaired;
 }
@@ -71,10 +74,14 @@ std::optional<int> topEntryNumber(const std::string& name) {
 
 const char* kindLabel(PartKind kind) {
     switch (kind) {
-        case PartKind::Attack: return "attack ring";
-        case PartKind::Disk: return "weight disk";
-        case PartKind::Base: return "base";
-        case PartKind::Chip: return "chip";
+        case PartKind::Attack:
+            return "attack ring";
+        case PartKind::Disk:
+            return "weight disk";
+        case PartKind::Base:
+            return "base";
+        case PartKind::Chip:
+            return "chip";
     }
     return "part";
 }

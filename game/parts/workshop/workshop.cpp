@@ -26,8 +26,8 @@ using keys::PartKind;
 
 namespace {
 
-constexpr float kEntrySpacing = 4.5f;   // local x between two tops of the row
-constexpr float kScrollPerTop = 0.9f;   // the same distance in the world
+constexpr float kEntrySpacing = 4.5f;  // local x between two tops of the row
+constexpr float kScrollPerTop = 0.9f;  // the same distance in the world
 
 Vector2 pointer() {
     Vector3 p = Input::mousePosition();
@@ -89,10 +89,14 @@ engine::Routine WorkshopButtons3D::finding() {
 
 int32_t& WorkshopButtons3D::index(PartKind kind) {
     switch (kind) {
-        case PartKind::Attack: return attackstate;
-        case PartKind::Disk: return diskstate;
-        case PartKind::Base: return basestate;
-        case PartKind::Chip: return chipstate;
+        case PartKind::Attack:
+            return attackstate;
+        case PartKind::Disk:
+            return diskstate;
+        case PartKind::Base:
+            return basestate;
+        case PartKind::Chip:
+            return chipstate;
     }
     return attackstate;
 }
@@ -176,10 +180,18 @@ void WorkshopButtons3D::stepKind(PartKind kind) {
         engine::store().setInt(keys::selectionKey(kind), i);
     if (ddload) {
         switch (kind) {
-            case PartKind::Attack: ddload->state = i; break;
-            case PartKind::Disk: ddload->diskstate = i; break;
-            case PartKind::Base: ddload->basestate = i; break;
-            case PartKind::Chip: ddload->chipstate = i; break;
+            case PartKind::Attack:
+                ddload->state = i;
+                break;
+            case PartKind::Disk:
+                ddload->diskstate = i;
+                break;
+            case PartKind::Base:
+                ddload->basestate = i;
+                break;
+            case PartKind::Chip:
+                ddload->chipstate = i;
+                break;
         }
     }
     if (kind == PartKind::Chip) refreshChipInfo();
@@ -325,7 +337,8 @@ void TopSelect::update() {
                             clickAt(cam, clip);
                             hit = name;
                             if (name == "InfoToggle") {
-                                if (auto* info = h.collider->gameObject().getComponent<SpecialAttackInfo>()) info->ShowInfo();
+                                if (auto* info = h.collider->gameObject().getComponent<SpecialAttackInfo>())
+                                    info->ShowInfo();
                                 ignoreNext = true;
                             } else {
                                 nam = name;
@@ -360,7 +373,8 @@ void TopSelect::update() {
         return;
     }
     std::vector<int> tops = shown();
-    if (!tops.empty() && (Input::getKeyDown(Key::Left) || Input::getKeyDown(Key::Right) || Input::getKeyDown(Key::Tab))) {
+    if (!tops.empty() &&
+        (Input::getKeyDown(Key::Left) || Input::getKeyDown(Key::Right) || Input::getKeyDown(Key::Tab))) {
         auto it = std::find(tops.begin(), tops.end(), focus_);
         int i = it == tops.end() ? 0 : int(it - tops.begin());
         i += Input::getKeyDown(Key::Left) ? -1 : 1;

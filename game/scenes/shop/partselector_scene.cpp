@@ -157,12 +157,14 @@ void buildPartSelectorScene(engine::World& world) {
 
     auto& back = panel(world, &screen, "Back to workshop", Color(0.16f, 0.3f, 0.58f, 1), {0, 0}, {30, 40, 220, 54}, 3);
     keyNav.backButton = &back;
-    label(world, &screen, "Back caption", "< Workshop", 22, Color::white(), TextAnchor::MiddleCenter, {0, 0}, {140, 67}, 12);
+    label(world, &screen, "Back caption", "< Workshop", 22, Color::white(), TextAnchor::MiddleCenter, {0, 0}, {140, 67},
+          12);
 
-    label(world, &screen, "Selector title", "ARROW PICKER", 34, Color::white(), TextAnchor::MiddleLeft, {0, 1}, {30, -42});
+    label(world, &screen, "Selector title", "ARROW PICKER", 34, Color::white(), TextAnchor::MiddleLeft, {0, 1},
+          {30, -42});
     label(world, &screen, "Selector note",
-          "Steps through the parts your collection records by model; the workshop offers every part you own.", 15, kSoft,
-          TextAnchor::MiddleLeft, {0, 1}, {30, -78});
+          "Steps through the parts your collection records by model; the workshop offers every part you own.", 15,
+          kSoft, TextAnchor::MiddleLeft, {0, 1}, {30, -78});
     label(world, &screen, "Selector hint",
           "Up/Down: choose a part  -  Left/Right: step it  -  Esc: back to the workshop", 15, kSoft,
           TextAnchor::LowerCenter, {0.5f, 0}, {0, 12});

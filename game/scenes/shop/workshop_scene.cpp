@@ -47,8 +47,8 @@ engine::TextMesh& worldText(engine::World& world, GameObject& parent, const std:
 }
 
 // A 3D button: a glossy slab with its caption on the front, picked by its collider's name.
-engine::Collider& button3D(engine::World& world, GameObject* parent, const std::string& name, const std::string& caption,
-                           Vector3 at, Vector2 size, float textSize = 0.34f) {
+engine::Collider& button3D(engine::World& world, GameObject* parent, const std::string& name,
+                           const std::string& caption, Vector3 at, Vector2 size, float textSize = 0.34f) {
     GameObject& b = world.create(name, parent);
     b.transform().setPosition(at);
     content::SurfaceLook look;
@@ -70,7 +70,8 @@ engine::ScreenText& partBlock(engine::World& world, GameObject& parent, const st
                               std::array<partstats::Stars*, 3> stars) {
     const Vector2 at{1, 1};
     label(world, &parent, heading + " heading", heading, 15, kHeading, TextAnchor::MiddleLeft, at, {-345, top});
-    auto& name = label(world, &parent, heading + " name", "", 19, Color::white(), TextAnchor::MiddleLeft, at, {-345, top - 22});
+    auto& name =
+        label(world, &parent, heading + " name", "", 19, Color::white(), TextAnchor::MiddleLeft, at, {-345, top - 22});
     if (!stars[0]) return name;
     for (int r = 0; r < 3; ++r) {
         const float y = top - 50 - float(r) * 24;
@@ -186,11 +187,13 @@ void buildWorkshopScene(engine::World& world) {
 
     label(world, &work, "Workshop title", "WORKSHOP", 36, Color::white(), TextAnchor::MiddleLeft, {0, 1}, {28, -40});
     label(world, &work, "Workshop hint",
-          "Click a part button for your next part  -  drag the top to turn it  -  arrows/Tab and Enter  -  Esc: main menu",
+          "Click a part button for your next part  -  drag the top to turn it  -  arrows/Tab and Enter  -  Esc: main "
+          "menu",
           14, kSoft, TextAnchor::LowerCenter, {0.5f, 0}, {0, 10});
 
     // The balance stays on screen in both views.
-    readout.exp = &label(world, nullptr, "Exp balance", "", 26, kGold, TextAnchor::MiddleCenter, {0.5f, 1}, {0, -38}, 30);
+    readout.exp =
+        &label(world, nullptr, "Exp balance", "", 26, kGold, TextAnchor::MiddleCenter, {0.5f, 1}, {0, -38}, 30);
 
     // ---- the top selection ----
     const float rowDistance = 2.5f;
@@ -207,10 +210,12 @@ void buildWorkshopScene(engine::World& world) {
     GameObject& dragArea = world.create("tops load", &bg);
     dragArea.transform().setPosition(rowCentre + Vector3(0, 0, 0.35f));
     dragArea.add<engine::BoxCollider>().setSize({8, 2.4f, 0.05f});
-    label(world, &bg, "Selection title", "CHOOSE A TOP", 34, Color::white(), TextAnchor::MiddleCenter, {0.5f, 1}, {0, -92});
-    label(world, &bg, "Selection hint",
-          "Drag or use Left/Right to browse  -  click or Enter to choose  -  ? or Up: special attack  -  X or Esc: close",
-          15, kSoft, TextAnchor::LowerCenter, {0.5f, 0}, {0, 14});
+    label(world, &bg, "Selection title", "CHOOSE A TOP", 34, Color::white(), TextAnchor::MiddleCenter, {0.5f, 1},
+          {0, -92});
+    label(
+        world, &bg, "Selection hint",
+        "Drag or use Left/Right to browse  -  click or Enter to choose  -  ? or Up: special attack  -  X or Esc: close",
+        15, kSoft, TextAnchor::LowerCenter, {0.5f, 0}, {0, 14});
     engine::Collider& crossButton =
         button3D(world, &bg, "Cross", "X", cam.viewportToWorldPoint({0.9f, 0.86f, rowDistance}), {0.22f, 0.22f}, 0.16f);
     crossButton.gameObject().transform().setRotation(camObj.transform().rotation());
@@ -273,7 +278,8 @@ void buildWorkshopScene(engine::World& world) {
             i.canvas = panels[size_t(n - 1)];
             i.infoTex = pictures[size_t(n - 1)];
             static const content::SurfaceLook infoLook{Color(0.75f, 0.55f, 0.1f, 1)};
-            for (auto* r : t.gameObject().getComponents<engine::MeshRenderer>()) r->setMaterial(content::makeMaterial(infoLook));
+            for (auto* r : t.gameObject().getComponents<engine::MeshRenderer>())
+                r->setMaterial(content::makeMaterial(infoLook));
         }
         buttons.topsL.emplace_back(&entry);
     }

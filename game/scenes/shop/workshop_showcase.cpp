@@ -86,8 +86,9 @@ engine::TexturePtr attackPicture(int chip) {
             if (chip == 7) glow = std::clamp(core * 0.5f + ray * 0.8f, 0.0f, 1.0f) * (r < 0.25f ? 0.25f : 1.0f);
             const Color bgc(0.05f, 0.06f, 0.12f, 1);
             const float white = core * core;
-            t->set(x, y, Color(std::min(1.0f, bgc.r + c.r * glow + white), std::min(1.0f, bgc.g + c.g * glow + white),
-                               std::min(1.0f, bgc.b + c.b * glow + white), 1));
+            t->set(x, y,
+                   Color(std::min(1.0f, bgc.r + c.r * glow + white), std::min(1.0f, bgc.g + c.g * glow + white),
+                         std::min(1.0f, bgc.b + c.b * glow + white), 1));
         }
     return t;
 }
@@ -156,10 +157,10 @@ GameObject& attackPanel(engine::World& world, int chip) {
     auto& mirror = root.add<AttackPictureView>();
     mirror.source = &holder;
     mirror.view = &view;
-    label(world, &root, "AttackInfo title", "Special attack: " + workshop::attackTitle(chip), 30, Color(1, 0.85f, 0.35f, 1),
-          engine::TextAnchor::UpperLeft, {0.5f, 0.5f}, {-150, 130}, 25);
-    label(world, &root, "AttackInfo text", workshop::attackText(chip), 21, Color::white(), engine::TextAnchor::UpperLeft,
-          {0.5f, 0.5f}, {-150, 70}, 25);
+    label(world, &root, "AttackInfo title", "Special attack: " + workshop::attackTitle(chip), 30,
+          Color(1, 0.85f, 0.35f, 1), engine::TextAnchor::UpperLeft, {0.5f, 0.5f}, {-150, 130}, 25);
+    label(world, &root, "AttackInfo text", workshop::attackText(chip), 21, Color::white(),
+          engine::TextAnchor::UpperLeft, {0.5f, 0.5f}, {-150, 70}, 25);
     label(world, &root, "AttackInfo hint", "The bar fills as your top fights. Click or press Enter to close.", 16,
           Color(0.72f, 0.78f, 0.95f, 1), engine::TextAnchor::LowerCenter, {0.5f, 0.5f}, {0, -160}, 25);
     root.setActive(false);

@@ -108,7 +108,7 @@ TEST_F(SelectorScreen, ARightTapMovesToTheNextOwnedPartAndWrapsOnce) {
     EXPECT_TRUE(shown(PartKind::AttackRing, 2));
     EXPECT_FALSE(shown(PartKind::AttackRing, 1));
     EXPECT_EQ(ring().selections, 2);  // the tap's second pass selects it again
-    ring().rightTap();  // past 4..15, round to 1, and on to 3 again
+    ring().rightTap();                // past 4..15, round to 1, and on to 3 again
     EXPECT_EQ(ring().state, 3);
     EXPECT_EQ(ring().selections, 3);
 }

@@ -51,17 +51,19 @@ TEST(WorkshopScreenshot, TheTopAndItsStarsAreDrawn) {
         engine::Texture img = w.module<engine::Renderer>()->readPixels();
         engine::writePng(img, std::string(KORVALIN_BINARY_DIR) + "/workshop.png");
         // The first top's red ring around where the camera sees the showcase top.
-        engine::Vector3 top = engine::Camera::main()->worldToScreenPoint(w.find("Showcase top")->transform().position() +
-                                                                         engine::Vector3{0, 1.6f, 0});
+        engine::Vector3 top = engine::Camera::main()->worldToScreenPoint(
+            w.find("Showcase top")->transform().position() + engine::Vector3{0, 1.6f, 0});
         auto red = [](int r, int g, int b) { return r > 140 && g < 80 && b < 80; };
         EXPECT_GT(countIn(img, {top.x - 200, top.y - 120, 400, 240}, red), 1500);
         // Two lit stars of each of the first ring's ratings: gold in the panel on the right.
-        engine::Rect stars = w.find("ATTACK RING Attack 2 stars")->transform().childCount() > 0
-                                 ? w.find("ATTACK RING Attack 2 stars 1")->getComponent<engine::ScreenTexture>()->screenRect()
-                                 : engine::Rect{};
+        engine::Rect stars =
+            w.find("ATTACK RING Attack 2 stars")->transform().childCount() > 0
+                ? w.find("ATTACK RING Attack 2 stars 1")->getComponent<engine::ScreenTexture>()->screenRect()
+                : engine::Rect{};
         auto gold = [](int r, int g, int b) { return r > 200 && g > 130 && b < 90; };
         EXPECT_GT(countIn(img, {stars.x, stars.y, stars.width * 2 + 4, stars.height}, gold), 80);
-        EXPECT_LT(countIn(img, {stars.x + 2 * (stars.width + 4), stars.y, stars.width * 2 + 4, stars.height}, gold), 20);
+        EXPECT_LT(countIn(img, {stars.x + 2 * (stars.width + 4), stars.y, stars.width * 2 + 4, stars.height}, gold),
+                  20);
         w.shutdown();
     }
     engine::setStore(nullptr);

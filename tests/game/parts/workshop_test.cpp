@@ -14,11 +14,11 @@
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "game/content/parts.h"
-#include "game/parts/workshop/selection.h"
-#include "game/parts/catalogue.h"
-#include "game/parts/workshop/showcase.h"
 #include "engine/render/screen.h"
+#include "game/content/parts.h"
+#include "game/parts/catalogue.h"
+#include "game/parts/workshop/selection.h"
+#include "game/parts/workshop/showcase.h"
 #include "game/scenes/shop/workshop_scene.h"
 #include "game/state/keys.h"
 #include "tests/game/modes/games_fixture.h"
@@ -41,13 +41,13 @@ protected:
 TEST_F(Selection, TheWalkVisitsOwnedPartsOnlyAndWrapsAtTheEnd) {
     own(PartKind::Attack, {1, 2, 3, 7});
     own(PartKind::Chip, {15});
-    store.setInt("Attack16", 1);             // never a part: the row has fifteen
-    store.setString("Attack5", "1");         // a text is not ownership
-    store.setInt("Attack6", 2);              // nor any number but 1
+    store.setInt("Attack16", 1);      // never a part: the row has fifteen
+    store.setString("Attack5", "1");  // a text is not ownership
+    store.setInt("Attack6", 2);       // nor any number but 1
     struct Case {
         PartKind kind;
         int from, to;
-    } cases[] = {{PartKind::Attack, 3, 7}, {PartKind::Attack, 7, 1}, {PartKind::Attack, 1, 2},
+    } cases[] = {{PartKind::Attack, 3, 7},  {PartKind::Attack, 7, 1}, {PartKind::Attack, 1, 2},
                  {PartKind::Attack, 15, 1}, {PartKind::Attack, 4, 7}, {PartKind::Attack, 99, 1},
                  {PartKind::Attack, -3, 1}, {PartKind::Chip, 15, 15}, {PartKind::Chip, 2, 15}};
     for (const Case& c : cases) {
@@ -355,8 +355,7 @@ TEST_F(WorkshopScreen, StarsAndNamesFollowTheShownParts) {
     EXPECT_EQ(stars.defence, ring.defence);
     EXPECT_EQ(stars.endurance, ring.endurance);
     // Exactly the star object of each rating's value is shown.
-    for (int k = 1; k <= 4; ++k)
-        EXPECT_EQ(stars.attackstars[size_t(k - 1)]->activeSelf(), k == ring.attack) << k;
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(stars.attackstars[size_t(k - 1)]->activeSelf(), k == ring.attack) << k;
     EXPECT_EQ(world.find("ATTACK RING name")->getComponent<engine::ScreenText>()->text,
               game::content::partDisplayName(CK::AttackRing, 2));
 }
