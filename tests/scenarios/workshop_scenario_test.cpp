@@ -127,3 +127,24 @@ TEST(WorkshopScenario, ADamagedSelectionIsRepairedToAnOwnedPartWithALogLineAndGr
     EXPECT_EQ(storeInt(r, "Base9"), 0);  // the damaged key named a part: it is not granted
     for (const char* kept : {"KDattack", "KDdisk", "Base_1", "KDchip"}) EXPECT_TRUE(activeIn(r, "arena", kept)) << kept;
 }
+
+TEST(WorkshopScenario, TheArrowPickerIsReachedFromTheWorkshopAndItsChoiceComesBack) {
+    Value r = runScenarioReport("workshop_arrow_picker.json");
+    std::vector<std::string> scenes;
+    for (const Value* e : eventsOfKind(r, "scene")) scenes.push_back(e->find("name")->asString());
+    EXPECT_EQ(scenes, (std::vector<std::string>{"title", "workshop", "partselector", "workshop"}));
+    // Right on the keyboard: BS is the second position of the ring carousel; a click on the base
+    // row's right arrow: DF is the sixth of the base carousel.
+    EXPECT_EQ(field(snapshotObject(r, "picked", "ATTACK RING right arrow"), "state"), 2);
+    EXPECT_EQ(field(snapshotObject(r, "picked", "BASE right arrow"), "state"), 6);
+    EXPECT_TRUE(activeIn(r, "picked", "BSattack"));
+    EXPECT_TRUE(activeIn(r, "picked", "Line01"));
+    // Stored as the catalogue's BS ring (6) and DF base (5), so the workshop shows the same top.
+    EXPECT_EQ(storeInt(r, "AttackState"), 6);
+    EXPECT_EQ(storeInt(r, "BaseState"), 5);
+    const Value* w = snapshotObject(r, "back", "Workshop");
+    EXPECT_EQ(field(w, "attackstate"), 6);
+    EXPECT_EQ(field(w, "basestate"), 5);
+    EXPECT_TRUE(activeIn(r, "back", "BSattack"));
+    EXPECT_TRUE(activeIn(r, "back", "Line01"));
+}
