@@ -28,6 +28,7 @@ namespace {
 
 constexpr float kEntrySpacing = 4.5f;  // local x between two tops of the row
 constexpr float kScrollPerTop = 0.9f;  // the same distance in the world
+const engine::Color kInfoColour(0.75f, 0.55f, 0.1f, 1);
 
 Vector2 pointer() {
     Vector3 p = Input::mousePosition();
@@ -75,7 +76,6 @@ void WorkshopButtons3D::start() {
     if (mainCamera) buttons.camera = mainCamera.get();
     for (auto* c : {&back, &attackring, &weightdisk, &base, &chip, &select, &market, &partselector})
         if (*c) buttons.add(c->get()->gameObject(), pressed, unpressed);
-    if (chipInfo) buttons.add(chipInfo->gameObject(), pressed, engine::Color(0.75f, 0.55f, 0.1f, 1));
     if (attackring) buttons.focus(attackring->gameObject().name);
     refreshChipInfo();
 }
@@ -201,6 +201,10 @@ void WorkshopButtons3D::refreshChipInfo() {
     if (!chipInfo) return;
     const bool has = parts::chipHasSpecialAttack(chipstate);
     chipInfo->gameObject().setActive(has);
+    // The keys only walk to the attack button while there is something to read.
+    if (has && !infoListed_) buttons.add(chipInfo->gameObject(), pressed, kInfoColour);
+    if (!has && infoListed_) buttons.remove(chipInfo->gameObject().name);
+    infoListed_ = has;
     if (!has) return;
     const size_t i = size_t(chipstate - 1);
     if (i < attackPanels.size()) chipInfo->canvas = attackPanels[i];

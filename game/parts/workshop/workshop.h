@@ -81,6 +81,7 @@ private:
     void refreshChipInfo();
     uint64_t switchFrame_ = UINT64_MAX;
     bool infoWasOpen_ = false;
+    bool infoListed_ = false;
 };
 
 struct TopSelect : engine::Behaviour {

@@ -290,6 +290,11 @@ TEST_F(WorkshopScreen, TheInformationClickInTheRowOpensThePanelAndTheNextClickOn
 TEST_F(WorkshopScreen, TheChipsAttackButtonAppearsForChipsWithAnAttackOnly) {
     enter();
     EXPECT_EQ(world.find("InfoToggle"), nullptr);  // chip 1
+    for (int i = 0; i < 10; ++i) {
+        key(Key::Tab);
+        EXPECT_NE(buttons().buttons.focused(), "InfoToggle");  // nothing to read: not in the walk
+    }
+    buttons().buttons.focus("Chip");
     click("Chip");
     ASSERT_NE(world.find("InfoToggle"), nullptr);  // chip 2
     click("InfoToggle");
