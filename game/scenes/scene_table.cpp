@@ -11,6 +11,7 @@
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/shop/market_scene.h"
 #include "game/scenes/shop/partselector_scene.h"
 #include "game/scenes/shop/workshop_scene.h"
 
@@ -32,8 +33,9 @@ std::span<const SceneEntry> sceneTable() {
         {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
-        {11, "workshop", s::buildWorkshopScene},
-        {12, "partselector", s::buildPartSelectorScene},
+        {11, "market", s::buildMarketScene},
+        {12, "workshop", s::buildWorkshopScene},
+        {13, "partselector", s::buildPartSelectorScene},
     };
     return table;
 }

@@ -148,3 +148,19 @@ TEST(WorkshopScenario, TheArrowPickerIsReachedFromTheWorkshopAndItsChoiceComesBa
     EXPECT_TRUE(activeIn(r, "back", "BSattack"));
     EXPECT_TRUE(activeIn(r, "back", "Line01"));
 }
+
+TEST(WorkshopScenario, TheMarketReachedFromTheWorkshopLeadsBackThereAndOnlyThen) {
+    RunResult run;
+    Value r = runScenarioReport("workshop_market_round_trip.json", &run);
+    std::vector<std::string> scenes;
+    for (const Value* e : eventsOfKind(r, "scene")) scenes.push_back(e->find("name")->asString());
+    ASSERT_GE(scenes.size(), 5u);
+    EXPECT_EQ(scenes[1], "workshop");
+    EXPECT_EQ(scenes[2], "market");
+    EXPECT_EQ(scenes[3], "workshop");  // its Back returns to where the player came from
+    EXPECT_TRUE(snapshotObject(r, "back", "Workshop"));
+    EXPECT_EQ(scenes[4], "market");
+    // Entered from elsewhere, the market's Back leads to the main menu (still being built).
+    const bool menu = scenes.size() > 5 && scenes[5] == "mainmenu2";
+    EXPECT_TRUE(menu || (run.out + run.err).find("no scene named 'mainmenu2'") != std::string::npos);
+}

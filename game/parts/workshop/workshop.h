@@ -17,6 +17,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "game/market/market.h"
 #include "game/parts/ddload.h"
 #include "game/parts/special_attack.h"
 #include "game/state/keys.h"
@@ -30,8 +31,9 @@ struct disableworkshop;
 struct movelimiter2;
 
 struct WorkshopButtons3D : engine::Behaviour {
-    // Set when the player leaves for the market from here; the market reads and clears it.
-    static inline bool fromWorkshop = false;
+    // Set when the player leaves for the market from here; the market reads and clears it. It is
+    // the market's own flag under the workshop's name, so the two can never disagree.
+    static inline bool& fromWorkshop = MarketEntry::fromWorkshop;
 
     int32_t attackstate = 1, basestate = 1, diskstate = 1, chipstate = 1;
     bool allowed = true;
