@@ -17,6 +17,7 @@
 #include "game/modes/gpgs_ids.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
+#include "game/ui/options/options_scene.h"
 #include "game/scenes/attack_templates.h"
 #include "game/scenes/tops.h"
 #include "game/state/keys.h"
@@ -161,6 +162,7 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec) {
     follow.target = &player.transform();
 
     launcher<DragRigidbodyarcade>(world, player, cam);
+    matchOptions(world, playerSpin);  // calibration, left hand, touch steering
     topLauncher(world, model);
     cameraZones<trgchangerarcade>(world, follow);
     spinReadouts(world, playerSpin);

@@ -12,6 +12,7 @@
 #include "game/modes/aftercd.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
+#include "game/ui/options/options_scene.h"
 #include "game/scenes/tops.h"
 
 namespace game::scenes {
@@ -66,6 +67,7 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
     follow.opponentObject = spec.opponents == 1 ? "AITop" : "AITop1";
 
     launcher<DragRigidbody>(world, player, cam);
+    matchOptions(world, playerSpin);  // calibration, left hand, touch steering
 
     std::vector<GameObject*> opponents;
     for (int i = 0; i < spec.opponents; ++i) {

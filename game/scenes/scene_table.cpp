@@ -11,6 +11,7 @@
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/ui/options/options_scene.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ std::span<const SceneEntry> sceneTable() {
         {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
+        {11, "optionstest", s::buildOptionsTest},
     };
     return table;
 }
