@@ -50,6 +50,8 @@ void calibrate::click() {
 }
 
 void calibrate::onGui() {
+    // An open options window lies over them.
+    if (StateManager::optionsWindow) return;
     gui::StateScope keep;
     gui::setSkin(skin);
     const Vector2 screen = gui::screenSize();
