@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
+#include "engine/ui/interface.h"
+#include "game/state/state_manager.h"
 #include "game/battle/spin.h"
 #include "game/state/keys.h"
 #include "game/ui/options/links.h"
@@ -287,6 +290,114 @@ TEST(OptionsLinks, StoredAddressesOverrideOnlyWhenTheyAreSafe) {
     store.setString(game::links::kSupportMail, "help@maker.example.net");
     EXPECT_EQ(game::links::supportMail(), "mailto:help@maker.example.net?subject=Korvalin%20User%20Mail&body=");
     engine::setStore(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class OptionsScreen : public game::testing::StoreWorld {
+protected:
+    OptionsScreen() {
+        world.addModule(input);
+        world.addModule(ui);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.frame(1.0 / 60);
+    }
+    std::shared_ptr<engine::Input> input = std::make_shared<engine::Input>();
+    std::shared_ptr<engine::Interface> ui = std::make_shared<engine::Interface>();
+};
+
+TEST_F(OptionsScreen, SideButtonsOpenTheConfiguredPageAndHideUnderAWindow) {
+    store.setString(game::links::kWebPage, "https://maker.example.net/");
+    game::autocalibrateonoff* windows = nullptr;
+    build("options", [&](engine::GameObject& o) {
+        windows = &o.add<game::autocalibrateonoff>();
+        windows->showvideo = windows->showaudio = windows->showcontrol = false;
+        o.add<game::calibrate>().acof = windows;
+    });
+    frames(2);
+    auto labels = ui->buttonLabels();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Web Page"), labels.end());
+    // Without a help window or a consent dialog those two lead nowhere and cannot be pressed.
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Help/Info"), labels.end());
+    ui->pressButton("Web Page");
+    frames(2);
+    bool opened = false;
+    for (const auto& e : world.events().events())
+        if (e.kind == "open" && engine::json::dump(e.fields).find("https://maker.example.net/") != std::string::npos)
+            opened = true;
+    EXPECT_TRUE(opened);
+
+    windows->showaudio = true;
+    frames(2);
+    labels = ui->buttonLabels();
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "Web Page"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Close"), labels.end());
+    EXPECT_TRUE(game::StateManager::optionsWindow);
+    ui->pressButton("Close");
+    frames(2);
+    EXPECT_FALSE(windows->showaudio);
+    EXPECT_FALSE(game::StateManager::optionsWindow);
+}
+
+TEST_F(OptionsScreen, ASwipeOverAToggleDoesNotFlipIt) {
+    store.setInt(keys::kHeight, 720);
+    game::autocalibrateonoff* windows = nullptr;
+    build("options", [&](engine::GameObject& o) {
+        windows = &o.add<game::autocalibrateonoff>();
+        windows->showvideo = windows->showaudio = false;
+    });
+    frames(2);
+    const engine::Interface::DrawnControl* vib = nullptr;
+    for (const auto& c : ui->drawnControls())
+        if (c.label == "AutoCalibrate") vib = &c;
+    ASSERT_NE(vib, nullptr);
+    const bool before = windows->togglecalib;
+    // Press on the toggle, move 15 pixels down the screen and let go still on it: a swipe.
+    float x = vib->rect.x + 20, yTop = vib->rect.y + vib->rect.height * 0.5f;
+    float y = 720 - yTop;
+    auto& in = input->scripted();
+    in.pointerDown({x, y});
+    in.pointerMove({x, y - 6});
+    in.pointerMove({x, y - 15});
+    in.pointerUp({x, y - 15});
+    frames(6);
+    EXPECT_EQ(windows->togglecalib, before);
+    // A plain click on it flips it.
+    frames(30);
+    float yNow = 0;
+    for (const auto& c : ui->drawnControls())
+        if (c.label == "AutoCalibrate") yNow = 720 - (c.rect.y + c.rect.height * 0.5f);
+    in.pointerDown({x, yNow});
+    in.pointerUp({x, yNow});
+    frames(3);
+    EXPECT_NE(windows->togglecalib, before);
+}
+
+TEST_F(OptionsScreen, LeftHandedTurnsTheGuideShowsTheCordAndGoesAfterSixSeconds) {
+    store.setInt(keys::kLeftHanded, 1);
+    store.setInt(keys::kRCord, 2);
+    engine::GameObject *rc = nullptr, *rc2 = nullptr;
+    build("rc", [&](engine::GameObject& o) { rc = &o; });
+    build("rc2", [&](engine::GameObject& o) {
+        rc2 = &o;
+        o.setActive(false);
+    });
+    engine::GameObject& guide = build("Guide", [&](engine::GameObject& o) {
+        auto& l = o.add<game::lefthanded>();
+        l.rc = rc;
+        l.rc2 = rc2;
+    });
+    frames(1);
+    EXPECT_NEAR(guide.transform().localEulerAngles().y, 180, 1e-3);
+    EXPECT_FALSE(rc->activeSelf());
+    EXPECT_TRUE(rc2->activeSelf());
+    frames(5 * 60);
+    EXPECT_NE(world.findIncludingInactive("Guide"), nullptr);
+    frames(70);
+    EXPECT_EQ(world.findIncludingInactive("Guide"), nullptr);
 }
 
 }  // namespace
