@@ -166,7 +166,7 @@ void OptionsUIController::start() { SaveManager::Load(); }
 
 void OptionsUIController::PrivacyDropdown(int itemID) {
     if (itemID == 0) links::open(links::kPrivacyPage);
-    if (itemID == 1 && world().hasTemplate("consentObj")) world().instantiate("consentObj");
+    if (itemID == 1 && consentObj && world().hasTemplate(consentObj.name)) world().instantiate(consentObj);
 }
 
 void OptionsUIController::LinkDropdown(int itemID) {

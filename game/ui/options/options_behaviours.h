@@ -83,6 +83,7 @@ public:
 
 class OptionsUIController : public engine::Behaviour {
 public:
+    engine::Template consentObj;  // the consent form's dialog, shown for privacy item 1
     void start() override;
     void PrivacyDropdown(int itemID);
     void LinkDropdown(int itemID);

@@ -53,7 +53,8 @@ autocalibrateonoff& optionsWindows(engine::World& world, engine::GameObject& scr
     auto& side = screen.add<calibrate>();
     side.clip = windows.clip;
     side.acof = &windows;
-    side.consentObj = engine::Template{"consentObj"};
+    // side.consentObj names the advertising-preference dialog's template once the game has one;
+    // until then "Ad Preference" is shown disabled.
     if (engine::GameObject* help = world.findIncludingInactive("Help")) side.tut = help;
     return windows;
 }
