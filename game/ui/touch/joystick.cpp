@@ -314,7 +314,7 @@ engine::GameObject& touchJoystick(engine::World& world, spin& player) {
     engine::GameObject& pad = world.create("JoystickPad", &o);
     pad.transform().setLocalPosition({0, 0, -1});
     auto& padPic = pad.add<engine::ScreenTexture>();
-    padPic.texture = disc(128, engine::Color(0.75f, 0.85f, 1, 0.55f), 0.12f);
+    padPic.texture = disc(128, engine::Color(0.8f, 0.9f, 1, 0.8f), 0.1f);
     padPic.pixelInset = {0, 0, 0, 0};
     auto& j = o.add<Joystick>();
     j.Bey = &player;

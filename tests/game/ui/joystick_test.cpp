@@ -139,6 +139,16 @@ TEST_F(TouchSteering, StickPlacementFollowsTheHandAndTheScreen) {
     }
 }
 
+TEST_F(TouchSteering, StickGrowsWithLargeScreens) {
+    Joystick* j = controller(2, 1280, 720);
+    ASSERT_NE(j, nullptr);
+    // The knob is 0.015 w + 50 pixels, centred on the anchor; the pad 0.015 w + 140.
+    EXPECT_FLOAT_EQ(j->defaultRect.width, 0.015f * 1280 + 50);
+    EXPECT_FLOAT_EQ(j->guiCenter.x, 0.83f * 1280);
+    EXPECT_FLOAT_EQ(j->guiPad->pixelInset.width, 0.015f * 1280 + 140);
+    EXPECT_FLOAT_EQ(j->guiPad->pixelInset.x + j->guiPad->pixelInset.width * 0.5f, j->guiCenter.x);
+}
+
 TEST(TouchShape, DeadZoneAndNormalising) {
     struct Case {
         float value, dead;
