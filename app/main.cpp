@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "engine/core/log.h"
+#include "engine/ui/toast.h"
 #include "engine/platform/window.h"
 #include "game/battle/spin.h"
 #include "game/state/keys.h"
@@ -22,9 +24,29 @@
 
 namespace {
 
+// Text from outside (a scene name, a file's contents in an error) as the terminal should see it:
+// control characters and bytes that are not UTF-8 shown as \xNN, never sent raw.
+std::string forTerminal(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = engine::json::utf8SequenceLength(s, i);
+        if (c >= 0x20 && c != 0x7F && n > 0 && !(n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0)) {
+            out.append(s, i, n);
+            i += n;
+            continue;
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", c);
+        out += buf;
+        ++i;
+    }
+    return out;
+}
+
 // "no scene named X" and the names there are, so a typo is one look away from its fix.
 int noSuchScene(app::Runtime& rt, const std::string& where, const std::string& scene) {
-    std::cerr << "korvalin: " << where << "no scene named \"" << scene << "\"; the scenes are:";
+    std::cerr << "korvalin: " << forTerminal(where) << "no scene named \"" << forTerminal(scene) << "\"; the scenes are:";
     for (int i = 0; i < rt.world().sceneCount(); ++i) std::cerr << (i ? ", " : " ") << rt.world().sceneName(i);
     std::cerr << "\n";
     return 2;
@@ -55,7 +77,7 @@ int runScenarioMode(const Options& o) {
     try {
         s = app::loadScenario(o.scenario);
     } catch (const app::ScenarioError& e) {
-        std::cerr << "korvalin: " << e.what() << "\n";
+        std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 2;
     }
     app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = s.seed,
@@ -67,7 +89,7 @@ int runScenarioMode(const Options& o) {
         rt.world().loadSceneNow(scene);
         app::runScenario(s, app::ScenarioRun{rt.world(), rt.store(), rt.scriptedInput()}, o.scenario);
     } catch (const app::ScenarioError& e) {
-        std::cerr << "korvalin: " << e.what() << "\n";
+        std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 2;
     }
     if (!o.report.empty()) app::writeReport(app::buildReport(rt.world(), rt.store()), o.report);
@@ -173,6 +195,8 @@ int runWindowedGame(const Options& o) {
     // A player's run keeps its log beside the store, with the two runs before it.
     if (o.screenshot.empty()) engine::log::keepInFile(rt.dataFolder() / "korvalin.log");
     restoreWindow(o, rt.store(), rt.world().device(), w);
+    if (rt.store().lockedByAnotherCopy())
+        engine::ui::toast(rt.world(), "Korvalin is already running: progress made here is not saved", 6);
     w.screenshotFolder = (rt.dataFolder() / "screenshots").string();
     if (o.screenshot.empty()) w.onShutdown = [&rt](engine::World& world) { rememberWindow(rt.store(), world.device()); };
     std::string scene = o.scene.empty() ? (o.demo ? "arena1" : rt.world().sceneName(0)) : o.scene;
@@ -185,6 +209,8 @@ int runWindowedGame(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (and is reported) instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options o;
     CLI::App cli{"Korvalin: spinning-top battles"};
     const std::string play = "Playing", test = "Testing and automation";
@@ -231,7 +257,7 @@ int main(int argc, char** argv) {
         if (o.headless) return runHeadlessScene(o);
         return runWindowedGame(o);
     } catch (const std::exception& e) {
-        std::cerr << "korvalin: " << e.what() << "\n";
+        std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 1;
     }
 }

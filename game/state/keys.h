@@ -88,6 +88,9 @@ inline constexpr const char* kAp = "ap";              // with "unlocked": delete
 inline constexpr const char* kUnlocked = "unlocked";
 inline constexpr const char* kCount = "Count";        // deleted by the resolution notice
 
+// ---- market ----
+inline constexpr const char* kEvent1 = "Event1";  // (i) entry to the Champions' Night event bought
+
 // ---- numbered families (n in decimal, no leading zeros) ----
 enum class PartKind { Attack, Disk, Base, Chip };
 
