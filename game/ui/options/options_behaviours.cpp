@@ -97,12 +97,16 @@ void autocalibrate::awake() {
 void autocalibrate::start() {
     engine::Store& s = engine::store();
     if (s.getInt(keys::kAutoCalibrate) == 1) startRoutine(calibrateSoon());
-    if (s.getInt(keys::kVignetting) == 0) {
+    const bool vignetting = s.getInt(keys::kVignetting) != 0, trails = s.getInt(keys::kTrails) != 0;
+    if (!vignetting)
         if (engine::GameObject* v = find("Vignetting")) destroy(v);
-        for (engine::Vignette* v : world().findObjectsOfType<engine::Vignette>()) v->setEnabled(false);
+    // Switched-off objects too: the part loader shows the chosen top's parts only later.
+    for (engine::GameObject* o : world().allObjects()) {
+        if (!vignetting)
+            for (engine::Vignette* v : o->getComponents<engine::Vignette>()) v->setEnabled(false);
+        if (!trails)
+            for (engine::TrailRenderer* t : o->getComponents<engine::TrailRenderer>()) t->setEnabled(false);
     }
-    if (s.getInt(keys::kTrails) == 0)
-        for (engine::TrailRenderer* t : world().findObjectsOfType<engine::TrailRenderer>()) t->setEnabled(false);
 }
 
 engine::Routine autocalibrate::calibrateSoon() {

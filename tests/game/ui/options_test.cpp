@@ -12,6 +12,8 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/post_effects.h"
 #include "engine/ui/interface.h"
 #include "game/state/state_manager.h"
 #include "game/battle/spin.h"
@@ -274,6 +276,31 @@ TEST_F(Options, NoCalibrationWhenTurnedOffAndThePlayersCapHoldsInMatches) {
     frames(60);
     EXPECT_FALSE(store.hasKey(keys::kCalibrateX));
     EXPECT_EQ(world.time().targetFrameRate, 35);
+}
+
+TEST_F(Options, TrailsAndVignettingOffAreTakenOffAtMatchStart) {
+    store.setInt(keys::kTrails, 0);
+    store.setInt(keys::kVignetting, 0);
+    engine::TrailRenderer* trail = nullptr;
+    engine::Vignette* vignette = nullptr;
+    build("Main Camera", [&](engine::GameObject& o) { vignette = &o.add<engine::Vignette>(); });
+    build("Top part", [&](engine::GameObject& o) {
+        trail = &o.add<engine::TrailRenderer>();
+        o.setActive(false);  // shown later by the part loader
+    });
+    build("autocalibrate", [](engine::GameObject& o) { o.add<game::autocalibrate>(); });
+    frames(1);
+    EXPECT_FALSE(trail->enabled());
+    EXPECT_FALSE(vignette->enabled());
+
+    store.setInt(keys::kTrails, 1);
+    store.setInt(keys::kVignetting, 1);
+    trail->setEnabled(true);
+    vignette->setEnabled(true);
+    build("autocalibrate", [](engine::GameObject& o) { o.add<game::autocalibrate>(); });
+    frames(1);
+    EXPECT_TRUE(trail->enabled());
+    EXPECT_TRUE(vignette->enabled());
 }
 
 TEST(OptionsLinks, StoredAddressesOverrideOnlyWhenTheyAreSafe) {
