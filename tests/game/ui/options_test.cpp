@@ -303,6 +303,34 @@ TEST_F(Options, TrailsAndVignettingOffAreTakenOffAtMatchStart) {
     EXPECT_TRUE(vignette->enabled());
 }
 
+TEST_F(Options, RetainedScreenActionsOpenTheRightAddressesAndCalibrate) {
+    game::OptionsUIController* c = nullptr;
+    build("OptionsUI", [&](engine::GameObject& o) { c = &o.add<game::OptionsUIController>(); });
+    frames(1);
+    auto opened = [&] {
+        std::vector<std::string> urls;
+        for (const auto& e : world.events().events())
+            if (e.kind == "open") urls.push_back(engine::json::dump(e.fields));
+        return urls;
+    };
+    c->PrivacyDropdown(0);
+    c->LinkDropdown(2);
+    c->LinkDropdown(7);
+    c->PrivacyDropdown(-1);
+    auto urls = opened();
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_NE(urls[0].find(game::links::address(game::links::kPrivacyPage)), std::string::npos);
+    EXPECT_NE(urls[1].find("mailto:"), std::string::npos);
+    EXPECT_NE(urls[1].find("Korvalin%20User%20Mail"), std::string::npos);
+    for (const std::string& u : urls) EXPECT_EQ(u.find("\"ok\":false"), std::string::npos) << u;
+
+    input->scripted().setAcceleration({0.1f, -0.5f, -0.8f});
+    frames(1);
+    c->CalibrateAccelerometer();
+    EXPECT_FLOAT_EQ(store.getFloat(keys::kCalibrateX), 0.1f);
+    EXPECT_FLOAT_EQ(store.getFloat(keys::kCalibrateY), 0.5f);
+}
+
 TEST(OptionsLinks, StoredAddressesOverrideOnlyWhenTheyAreSafe) {
     engine::Store store;
     engine::setStore(&store);
