@@ -18,6 +18,7 @@
 #include "game/scenes/shop/market_scene.h"
 #include "game/scenes/shop/partselector_scene.h"
 #include "game/scenes/shop/workshop_scene.h"
+#include "game/ui/options/options_scene.h"
 
 namespace game {
 
@@ -70,6 +71,7 @@ std::span<const SceneEntry> sceneTable() {
         {41, "loader", s::buildLoaderScene},
         {42, "workshop", s::buildWorkshopScene},
         {43, "partselector", s::buildPartSelectorScene},
+        {44, "optionstest", s::buildOptionsTest},
     };
     return table;
 }
