@@ -10,7 +10,9 @@
 #include "game/scenes/attack_templates.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
+#include "game/scenes/menus/mainmenu_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/ui/menu/background.h"
 
 namespace game {
 
@@ -30,6 +32,8 @@ std::span<const SceneEntry> sceneTable() {
         {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
+        {11, "mainmenu2", s::buildMainMenuScene},
+        {12, "options", s::buildOptionsScreen},
     };
     return table;
 }
@@ -46,6 +50,8 @@ std::span<const TemplateEntry> templateTable() {
         {"Attack4", buildAttack4},
         {"Attack7", buildAttack7},
         {"Attack10", buildAttack10},
+        {"aback 1", buildMenuBackground},
+        {"Help", s::buildHelpWindow},
     };
     return table;
 }

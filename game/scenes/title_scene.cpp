@@ -3,14 +3,18 @@
 #include "game/parts/ddload.h"
 #include "game/parts/unlock_parts.h"
 #include "game/scenes/scenes.h"
+#include "game/ui/help/info.h"
+#include "game/ui/menu/background.h"
+#include "game/ui/menu/menu.h"
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 
 namespace game::scenes {
 
-// The start-up screen. Its initialiser writes the first-start defaults and migrations, and its
-// unlocker grants the free parts.
+// The start-up screen, the game's front door: a short reel, then any press leads into the main
+// menu. Its initialiser writes the first-start defaults and migrations, and its unlocker grants
+// the free parts.
 void buildTitleScene(engine::World& world) {
     engine::GameObject& cam = world.create("Main Camera");
     cam.tag = "MainCamera";
@@ -30,6 +34,18 @@ void buildTitleScene(engine::World& world) {
     title.add<UnlockParts>();
     // The part loader is made here, so that it assembles the top in the first arena already.
     title.add<instantiate>();
+    title.add<MenuContinue>();
+    title.add<TouchToContinue>();
+    title.add<backinst>();
+    world.create("Start reel").add<playmovie>();
+    engine::GameObject& hint = world.create("Press text");
+    auto& press = hint.add<engine::ScreenText>();
+    press.text = "Click, tap or press any key";
+    press.fontSize = 26;
+    press.anchor = engine::TextAnchor::MiddleCenter;
+    press.color = engine::Color(0.85f, 0.92f, 1, 1);
+    press.dropShadow = true;
+    hint.transform().setPosition({0.5f, 0.3f, 0});
     // The achievement tracker lives for the whole run; the title screen is shown once per run.
     if (!world.findIncludingInactive("AchievementsManager"))
         world.create("AchievementsManager").add<AchievementsManager>();
