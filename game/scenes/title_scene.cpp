@@ -36,7 +36,7 @@ void buildTitleScene(engine::World& world) {
     title.add<instantiate>();
     title.add<MenuContinue>();
     title.add<TouchToContinue>();
-    title.add<backinst>();
+    world.create("Background").add<backinst>();
     world.create("Start reel").add<playmovie>();
     engine::GameObject& hint = world.create("Press text");
     auto& press = hint.add<engine::ScreenText>();

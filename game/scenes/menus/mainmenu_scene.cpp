@@ -115,8 +115,9 @@ void buildMainMenuScene(engine::World& world) {
     menuLights(world);
     screenText(world, "Title text", "KORVALIN", 0.5f, 0.9f, 54, Color(1, 0.9f, 0.55f, 1), true);
 
+    // The background maker goes away with its object when a background exists already.
+    world.create("Background").add<backinst>();
     engine::GameObject& menuObj = world.create("Menu");
-    menuObj.add<backinst>();
     menuObj.add<bbquit>();
     menuObj.add<MainMenuUIController>();
     auto& menu = menuObj.add<MenuButtons3D>();
@@ -161,9 +162,8 @@ void buildMainMenuScene(engine::World& world) {
     ticker.restart = {68, 0, 0};
 
     // The first run opens the help; then two short hints; later a rating prompt.
-    engine::GameObject& first = world.create("First run");
-    first.add<tutorial>().help.name = "Help";
-    first.add<Tutorial>();
+    world.create("First run").add<tutorial>().help.name = "Help";
+    world.create("Hints").add<Tutorial>();
     engine::GameObject& rating = world.create("Rating");
     rating.transform().setPosition({3.6f, -0.9f, -5.0f});
     auto& ratingCollider = rating.add<engine::BoxCollider>();

@@ -18,8 +18,8 @@ void buildOptionsScreen(engine::World& world) {
     screenText(world, "Title text", "OPTIONS", 0.5f, 0.92f, 44, Color(1, 0.9f, 0.55f, 1), true);
     screenText(world, "Hint text", "Choose a tab. Escape goes back.", 0.5f, 0.12f, 20, Color(0.85f, 0.92f, 1, 1));
 
-    engine::GameObject& screen = world.create("Options");
-    screen.add<backinst>();
+    world.create("Background").add<backinst>();
+    engine::GameObject& screen = world.create("Options screen");
     auto& back = screen.add<bback>();
     back.scene = "mainmenu2";
     auto& tabs = screen.add<OptionsButtons3D>();

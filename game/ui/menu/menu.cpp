@@ -21,6 +21,7 @@
 #include "game/state/keys.h"
 #include "game/state/state_manager.h"
 #include "game/ui/help/help_window.h"
+#include "game/ui/help/info.h"
 
 namespace game {
 
@@ -117,6 +118,7 @@ void MenuButtons3D::check(Vector2 p) {
     if (!menu::Buttons3D::releaseWithin(pos, p)) return;
     auto load = [this](const std::string& scene) {
         playClick(clip);
+        lastRequest_ = scene;
         if (!scene.empty()) world().loadScene(scene);
     };
     if (nam == "Career") load(loadcareer);
@@ -159,6 +161,7 @@ void MenuButtons3D::inspect(engine::Inspector& in) const {
     in.field("nam", nam);
     in.field("focused", buttons_.focused());
     in.field("quitting", quitting_);
+    in.field("lastRequest", lastRequest_);
 }
 
 // ---------------------------------------------------------------- OptionsButtons3D
@@ -288,8 +291,9 @@ bool closeOpenWindow() {
         }
     }
     if (StateManager::state == State::Credits) {
-        if (engine::GameObject* credits = w.find("Credits")) {
-            credits->setActive(false);
+        // The panel, not the main menu's button of the same name.
+        if (auto* credits = w.findObjectOfType<Credits>()) {
+            credits->gameObject().setActive(false);
             return true;
         }
     }

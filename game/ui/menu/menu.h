@@ -54,12 +54,15 @@ public:
     void q();
     void Quit();
     bool quitting() const { return quitting_; }
+    // The scene the last accepted release asked for ("" when none).
+    const std::string& lastRequest() const { return lastRequest_; }
 
     const engine::Invocables& invocables() const override;
 
 private:
     menu::Buttons3D buttons_;
     bool quitting_ = false;
+    std::string lastRequest_;
 };
 
 // The tabs of the options screen. They act on the press.
