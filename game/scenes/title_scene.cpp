@@ -2,6 +2,7 @@
 #include "game/modes/achievements.h"
 #include "game/parts/ddload.h"
 #include "game/parts/unlock_parts.h"
+#include "game/scenes/menus/menu_scenery.h"
 #include "game/scenes/scenes.h"
 #include "game/ui/help/info.h"
 #include "game/ui/menu/background.h"
@@ -20,6 +21,12 @@ void buildTitleScene(engine::World& world) {
     cam.tag = "MainCamera";
     cam.transform().setPosition({0, 1, -10});
     cam.add<engine::Camera>().clearFlags = engine::CameraClear::Skybox;
+    menus::menuLights(world);
+    // One top spinning under the name.
+    engine::GameObject& stage = world.create("Title top");
+    stage.transform().setPosition({0, -0.2f, -6.5f});
+    stage.transform().setEulerAngles({-12, 0, 0});
+    menus::showcaseTop(world, stage, 2, {}, 420);
     engine::GameObject& name = world.create("Title text");
     auto& text = name.add<engine::ScreenText>();
     text.text = "KORVALIN";
@@ -28,7 +35,7 @@ void buildTitleScene(engine::World& world) {
     text.anchor = engine::TextAnchor::MiddleCenter;
     text.color = engine::Color(1, 0.9f, 0.55f, 1);
     text.dropShadow = true;
-    name.transform().setPosition({0.5f, 0.55f, 0});
+    name.transform().setPosition({0.5f, 0.72f, 0});
     engine::GameObject& title = world.create("title");
     title.add<firsttimemusic>();
     title.add<UnlockParts>();

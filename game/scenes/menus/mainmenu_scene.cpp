@@ -22,38 +22,14 @@ using namespace menus;
 
 namespace {
 
-// Turns the showcase's tops about their own axes.
-struct ShowcaseSpin : engine::Behaviour {
-    float degreesPerSecond = 240;
-    void update() override {
-        engine::Vector3 e = transform().localEulerAngles();
-        e.y += degreesPerSecond * world().time().deltaTime;
-        transform().setLocalEulerAngles(e);
-    }
-};
-
-engine::GameObject& showcaseTop(engine::World& world, engine::GameObject& parent, int index, Vector3 at, float speed) {
-    engine::GameObject& top = world.create("Showcase top " + std::to_string(index), &parent);
-    top.transform().setLocalPosition(at);
-    top.transform().setLocalScale({1.6f, 1.6f, 1.6f});
-    using content::PartKind;
-    for (PartKind kind : {PartKind::Base, PartKind::WeightDisk, PartKind::AttackRing, PartKind::Chip}) {
-        content::PartModel m = content::partModel(kind, index);
-        engine::GameObject& part = world.create(content::partModelName(kind, index), &top);
-        part.add<engine::MeshRenderer>(m.mesh, content::makeMaterial(m.look));
-    }
-    top.add<ShowcaseSpin>().degreesPerSecond = speed;
-    return top;
-}
-
 // The tops behind the menu; a press on them leads to the workshop.
 engine::GameObject& topsShowcase(engine::World& world) {
     engine::GameObject& tops = world.create("Tops");
     tops.transform().setPosition(MenuButtons3D::kTopsRest);
     tops.add<engine::BoxCollider>().setSize({2.4f, 1.4f, 1.6f});
-    showcaseTop(world, tops, 4, {-0.7f, -0.35f, 0.3f}, 300);
-    showcaseTop(world, tops, 1, {0.15f, -0.35f, -0.1f}, -260);
-    showcaseTop(world, tops, 7, {0.9f, -0.35f, 0.35f}, 340);
+    showcaseTop(world, tops, 4, {-0.75f, -0.35f, 0.3f}, 300);
+    showcaseTop(world, tops, 1, {0.1f, -0.35f, -0.1f}, -260);
+    showcaseTop(world, tops, 7, {0.95f, -0.35f, 0.35f}, 340);
     content::SurfaceLook floor;
     floor.color = Color(0.2f, 0.24f, 0.36f, 1);
     engine::GameObject& stand = world.create("Showcase stand", &tops);

@@ -1,5 +1,7 @@
 #include "game/scenes/menus/menu_scenery.h"
 
+#include <algorithm>
+
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -7,11 +9,40 @@
 #include "engine/render/screen.h"
 #include "game/content/look.h"
 #include "game/content/meshes.h"
+#include "game/content/parts.h"
 
 namespace game::scenes::menus {
 
 using engine::Color;
 using engine::Vector3;
+
+namespace {
+
+// Turns the showcase's tops about their own axes.
+struct ShowcaseSpin : engine::Behaviour {
+    float degreesPerSecond = 240;
+    void update() override {
+        engine::Vector3 e = transform().localEulerAngles();
+        e.y += degreesPerSecond * world().time().deltaTime;
+        transform().setLocalEulerAngles(e);
+    }
+};
+
+}  // namespace
+
+engine::GameObject& showcaseTop(engine::World& world, engine::GameObject& parent, int index, Vector3 at, float speed) {
+    engine::GameObject& top = world.create("Showcase top " + std::to_string(index), &parent);
+    top.transform().setLocalPosition(at);
+    top.transform().setLocalScale({0.9f, 0.9f, 0.9f});
+    using content::PartKind;
+    for (PartKind kind : {PartKind::Base, PartKind::WeightDisk, PartKind::AttackRing, PartKind::Chip}) {
+        content::PartModel m = content::partModel(kind, index);
+        engine::GameObject& part = world.create(content::partModelName(kind, index), &top);
+        part.add<engine::MeshRenderer>(m.mesh, content::makeMaterial(m.look));
+    }
+    top.add<ShowcaseSpin>().degreesPerSecond = speed;
+    return top;
+}
 
 engine::Camera& menuCamera(engine::World& world, Color sky) {
     engine::RenderSettings& rs = engine::renderSettings(world);
@@ -34,7 +65,7 @@ void menuLights(engine::World& world) {
     key.color = Color(1, 0.95f, 0.88f, 1);
     key.intensity = 1.1f;
     key.shadows = engine::LightShadows::None;
-    sun.transform().setEulerAngles({35, 20, 0});
+    sun.transform().setEulerAngles({55, -40, 0});
     engine::GameObject& fill = world.create("Fill light");
     auto& l = fill.add<engine::Light>();
     l.type = engine::LightType::Point;
@@ -65,11 +96,13 @@ engine::GameObject& button3D(engine::World& world, const std::string& name, cons
     content::SurfaceLook look;
     look.color = color;
     look.specularColor = Color::white();
-    look.shininess = 0.75f;
-    look.reflectivity = 0.3f;
+    look.shininess = 0.5f;
+    look.reflectivity = 0.15f;
     o.add<engine::MeshRenderer>(content::box(size), content::makeMaterial(look));
     o.add<engine::BoxCollider>().setSize(size);
-    text3D(world, name + " label", label, {0, 0, -size.z / 2 - 0.02f}, size.y * 0.5f, Color(1, 1, 1, 1), &o);
+    // Long labels a little smaller, so they stay on their slab.
+    const float fit = std::min(1.0f, 10.0f / float(std::max<size_t>(label.size(), 1)));
+    text3D(world, name + " label", label, {0, 0, -size.z / 2 - 0.02f}, size.y * 0.5f * fit, Color(1, 1, 1, 1), &o);
     return o;
 }
 

@@ -22,6 +22,9 @@ void menuLights(engine::World& world);
 engine::GameObject& button3D(engine::World& world, const std::string& name, const std::string& label,
                              engine::Vector3 at, engine::Vector3 size, engine::Color color,
                              engine::GameObject* parent = nullptr);
+// A spinning model of prebuilt top `index` under parent, turning at `speed` degrees a second.
+engine::GameObject& showcaseTop(engine::World& world, engine::GameObject& parent, int index, engine::Vector3 at,
+                                float speed);
 // A line of 3D text.
 engine::GameObject& text3D(engine::World& world, const std::string& name, const std::string& text,
                            engine::Vector3 at, float height, engine::Color color, engine::GameObject* parent = nullptr);

@@ -146,9 +146,12 @@ void GUITouchScrollJS::onGui() {
         const engine::Rect list{listMargin.x, listMargin.y, windowRect.width - 2 * listMargin.x,
                                 windowRect.height - 2 * listMargin.y};
         const float contentW = std::min(rowSize.x, list.width - 16);
-        gui::beginScrollView(list, scrollPosition, {0, 0, contentW, std::max(1.0f, numRows * rowSize.y)});
+        // The rows give the content its height, but never less than the texts really take, so
+        // the buttons at the end can always be scrolled to.
+        gui::beginScrollView(list, scrollPosition, {0, 0, contentW, std::max({1.0f, numRows * rowSize.y, measured_})});
         if (page) helpPage(bw, bh);
         else changeLog(bw, bh);
+        measured_ = gui::layout::cursor().y + 8;
         gui::endScrollView();
     });
 }
@@ -201,6 +204,7 @@ void GUITouchScrollJS::helpPage(float bw, float bh) {
     blank();
     if (gui::layout::button("Changelog", bw, bh)) {
         show = 2;
+        measured_ = 0;
         scrollPosition.y = 0;
         swipe.scrollPositionL = 0;
         CheckRes();
@@ -260,6 +264,7 @@ void GUITouchScrollJS::DisableHelp(bool changelog) {
     if (changelog) {
         if (engine::store().getInt(keys::kTutorial) != 1) {
             show = 1;
+            measured_ = 0;
             setFar(0.25f);
             CheckRes();
             return;

@@ -71,6 +71,7 @@ private:
     void finish(float farClip);
     void setFar(float d);
     const std::string& text(size_t i) const;
+    float measured_ = 0;  // height the content took in the last pass
     engine::TexturePtr image(size_t i) const;
 };
 

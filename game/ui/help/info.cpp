@@ -130,6 +130,7 @@ void Tutorial::onGui() {
         gui::GuiStyle text = gui::skin().label;
         text.wordWrap = true;
         text.alignment = gui::TextAnchor::MiddleCenter;
+        text.fontSize = 18;
         gui::label({12, 30 * scale.y, r.width - 24, r.height - 80 * scale.y}, step == 0 ? hint1 : hint2, text);
         if (gui::button({(r.width - 180 * scale.x) / 2, r.height - 40 * scale.y, 180 * scale.x, 30 * scale.y}, "OK")) ok();
     });

@@ -27,7 +27,7 @@ void playClick(const engine::AudioClipPtr& clip);
 class MenuButtons3D : public engine::Behaviour {
 public:
     engine::AudioClipPtr clip;
-    engine::Color pressed{1.0f, 0.42f, 0.16f, 1}, unpressed{0.16f, 0.42f, 0.9f, 1};
+    engine::Color pressed{0.95f, 0.38f, 0.1f, 1}, unpressed{0.08f, 0.22f, 0.52f, 1};
     std::string loadcareer, loadmatch, loadoptions, loadworkshop, loadmarket;
     engine::Ref<engine::GameObject> career, credits, match, options, quit, workshop, market, achievements;
     engine::Ref<engine::Camera> mainCamera;
@@ -69,7 +69,7 @@ private:
 class OptionsButtons3D : public engine::Behaviour {
 public:
     engine::AudioClipPtr clip;
-    engine::Color pressed{1.0f, 0.42f, 0.16f, 1}, unpressed{0.2f, 0.6f, 0.45f, 1};
+    engine::Color pressed{0.95f, 0.38f, 0.1f, 1}, unpressed{0.06f, 0.32f, 0.28f, 1};
     engine::Ref<engine::GameObject> audi, controls, graphics, stats, back;
     bool state = false;  // an options window is open: the tabs stay inert
     engine::Ref<engine::Camera> mainCamera;
