@@ -34,6 +34,7 @@ std::span<const SceneEntry> sceneTable() {
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
         {11, "mainmenu2", s::buildMainMenuScene},
         {12, "options", s::buildOptionsScreen},
+        {13, "howtoplay", s::buildHowToPlayScene},
     };
     return table;
 }
@@ -52,6 +53,7 @@ std::span<const TemplateEntry> templateTable() {
         {"Attack10", buildAttack10},
         {"aback 1", buildMenuBackground},
         {"Help", s::buildHelpWindow},
+        {"Page flip", s::buildPageFlip},
     };
     return table;
 }

@@ -184,3 +184,17 @@ TEST(MenuScenario, NewsTickerShowsPlainTextAndKeepsItsOwnForLongNews) {
         else EXPECT_EQ(text, c.shown);
     }
 }
+
+// The picture buttons: the menu key opens the pages, Enter and the mouse turn them, the last one
+// leads back; the corner badges open the credits and leave the game.
+TEST(MenuScenario, PictureButtonsTurnPagesOpenCreditsAndLeave) {
+    Value r = runScenarioReport("menu_picture_buttons.json");
+    EXPECT_EQ(scenes(r), (std::vector<std::string>{"title", "mainmenu2", "howtoplay", "mainmenu2"}));
+    for (int shown = 1; shown <= 3; ++shown)
+        for (int page = 1; page <= 3; ++page)
+            EXPECT_EQ(activeIn(r, "page " + std::to_string(shown), "Page " + std::to_string(page)), page == shown)
+                << "page " << page << " when page " << shown << " should show";
+    EXPECT_TRUE(activeIn(r, "credits", "Cross"));
+    EXPECT_FALSE(activeIn(r, "credits closed", "Cross"));
+    EXPECT_GT(quitTime(r), 0);
+}

@@ -13,6 +13,10 @@
 #include "game/ui/help/links.h"
 #include "game/ui/menu/background.h"
 #include "game/ui/menu/menu.h"
+#include "game/ui/menu/texture_buttons.h"
+#include "game/ui/help/help_content.h"
+#include "engine/audio/audio_source.h"
+#include "game/content/audio/sounds.h"
 
 namespace game::scenes {
 
@@ -78,7 +82,116 @@ engine::GameObject& creditsPanel(engine::World& world, MenuButtons3D& menu, engi
     return root;
 }
 
+// A round picture button at the screen's corner: anchor (ax, ay), offset in pixels, a label on it.
+template <class T>
+T& cornerButton(engine::World& world, const std::string& name, float ax, float ay, float px, float py,
+                const std::string& label, bool power = false, engine::GameObject* parent = nullptr) {
+    engine::GameObject& o = world.create(name, parent);
+    o.transform().setPosition({ax, ay, 2});
+    auto& tex = o.add<engine::ScreenTexture>();
+    tex.pixelInset = {px, py, 56, 56};
+    tex.texture = power ? powerBadgeTexture(false) : badgeTexture(false);
+    auto& b = o.add<T>();
+    b.gui = &tex;
+    b.pressed = power ? powerBadgeTexture(true) : badgeTexture(true);
+    b.unpressed = tex.texture;
+    if (!label.empty()) {
+        engine::GameObject& l = world.create(name + " label", &o);
+        l.transform().setPosition({ax, ay, 3});
+        auto& t = l.add<engine::ScreenText>();
+        t.text = label;
+        t.fontSize = 26;
+        t.fontStyle = engine::FontStyle::Bold;
+        t.anchor = engine::TextAnchor::MiddleCenter;
+        t.pixelOffset = {px + 28, py + 28};
+        t.color = Color(0.92f, 0.96f, 1, 1);
+    }
+    return b;
+}
+
+// The page-turn cue: a click, then it goes.
+struct PageFlip : engine::Behaviour {
+    void start() override {
+        engine::playClipAtPoint(content::Sounds::get("click"), transform().position(), 0.6f);
+        destroy(&gameObject(), 0.3f);
+    }
+};
+
 }  // namespace
+
+engine::GameObject& buildPageFlip(engine::World& world) {
+    engine::GameObject& o = world.create("Page flip");
+    o.add<PageFlip>();
+    return o;
+}
+
+void buildHowToPlayScene(engine::World& world) {
+    menuCamera(world, Color(0.12f, 0.22f, 0.42f, 1));
+    menuLights(world);
+    world.create("Background").add<backinst>();
+    world.create("Back key").add<bback>().scene = "mainmenu2";
+    screenText(world, "Title text", "HOW TO PLAY", 0.5f, 0.92f, 40, Color(1, 0.9f, 0.55f, 1), true);
+
+    struct Page {
+        int picture;
+        const char* title;
+        const char* text;
+    };
+    const Page pages[] = {
+        {1, "Launch", "Drag the launcher back and let go: the harder the pull, the more spin."},
+        {2, "Steer", "Tilt, use the arrow keys or the on-screen joystick to push your top around."},
+        {4, "Outspin them", "The ring shows your spin. Keep spinning while every opponent stops."},
+    };
+    std::vector<engine::GameObject*> made;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& page = world.create("Page " + std::to_string(i + 1));
+        page.transform().setPosition({0.5f, 0.55f, 1});
+        auto& pic = page.add<engine::ScreenTexture>();
+        pic.texture = help::helpPictures()[size_t(pages[i].picture)];
+        pic.pixelInset = {-256, -100, 512, 256};
+        engine::GameObject& title = world.create("Page title " + std::to_string(i + 1), &page);
+        title.transform().setPosition({0.5f, 0.24f, 2});
+        auto& t = title.add<engine::ScreenText>();
+        t.text = pages[i].title;
+        t.fontSize = 30;
+        t.fontStyle = engine::FontStyle::Bold;
+        t.anchor = engine::TextAnchor::MiddleCenter;
+        t.color = Color(0, 0.69f, 1, 1);
+        engine::GameObject& body = world.create("Page text " + std::to_string(i + 1), &page);
+        body.transform().setPosition({0.5f, 0.17f, 2});
+        auto& bt = body.add<engine::ScreenText>();
+        bt.text = pages[i].text;
+        bt.fontSize = 20;
+        bt.anchor = engine::TextAnchor::MiddleCenter;
+        bt.dropShadow = true;
+        made.push_back(&page);
+    }
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& page = *made[size_t(i)];
+        if (i < 2) {
+            auto& next = cornerButton<nextpage>(world, "Next " + std::to_string(i + 1), 1, 0, -90, 30, ">", false, &page);
+            next.currentpage = &page;
+            next.nextpage_ = made[size_t(i + 1)];
+            next.ffb.name = "Page flip";
+            next.keyboard = true;
+        } else {
+            auto& done = cornerButton<mainmenubuttons>(world, "Done", 1, 0, -90, 30, "OK", false, &page);
+            done.loadscene = "mainmenu2";
+            done.keyboard = true;
+        }
+        page.setActive(false);
+    }
+    engine::GameObject& frame = world.create("Page frame");
+    frame.transform().setPosition({0.5f, 0.55f, 0});
+    auto& border = frame.add<engine::ScreenTexture>();
+    border.color = Color(0.55f, 0.75f, 1, 0.35f);
+    border.pixelInset = {-262, -106, 524, 268};
+    border.setEnabled(false);
+    auto& opener = world.create("Pages").add<tutorial2>();
+    opener.tpg1 = made[0];
+    opener.gui = &border;
+    opener.ffb.name = "Page flip";
+}
 
 engine::GameObject& buildHelpWindow(engine::World& world) {
     engine::GameObject& o = world.create("Help");
@@ -125,6 +238,14 @@ void buildMainMenuScene(engine::World& world) {
 
     topsShowcase(world);
     menu.Credits = &creditsPanel(world, menu, slide, cam);
+
+    // Picture buttons in the bottom-right corner: how to play (also the menu key), credits, leave.
+    auto& howTo = cornerButton<mainmenubuttons>(world, "How to play", 1, 0, -206, 14, "?");
+    howTo.loadscene = "howtoplay";
+    howTo.menuKey = true;
+    cornerButton<mainmenubuttons_credits>(world, "Info", 1, 0, -140, 14, "i").Credits = menu.Credits.get();
+    // Escape belongs to bbquit here, which books the time played first.
+    cornerButton<mainmenubuttons_quit>(world, "Leave", 1, 0, -74, 14, "", true).escape = false;
 
     // The news line along the bottom of the screen.
     engine::GameObject& tickerRoot = world.create("News");

@@ -5,6 +5,10 @@ namespace game::scenes {
 
 // The main menu "mainmenu2".
 void buildMainMenuScene(engine::World& world);
+// The picture pages "howtoplay".
+void buildHowToPlayScene(engine::World& world);
+// The short page-turn cue of the picture pages, template "Page flip".
+engine::GameObject& buildPageFlip(engine::World& world);
 // The options screen "options".
 void buildOptionsScreen(engine::World& world);
 // The help window template "Help" (inactive until opened).

@@ -1,6 +1,7 @@
 #pragma once
 // Buttons drawn as screen pictures, pressed by the first finger (the mouse on the desktop) or, on
 // the screen that gives them the keyboard, by Enter.
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/clip.h"
@@ -21,8 +22,10 @@ public:
     engine::TexturePtr pressed, unpressed;
     engine::Ref<engine::ScreenTexture> gui;
     bool keyboard = false;  // Enter presses it too
+    bool menuKey = false;   // the menu key (F10) presses it too
 
     void update() override;
+    void onEnable() override;
 
 protected:
     // True in the frame in which the first touch began inside the element (or Enter went down).
@@ -31,6 +34,10 @@ protected:
     virtual void onPress() = 0;
     // No finger on the screen.
     virtual void onIdle() { show(unpressed); }
+
+private:
+    // The press that shows a button (the previous page's) is not a press on it.
+    uint64_t enabledFrame_ = ~uint64_t(0);
 };
 
 class mainmenubuttons : public TextureButton {
@@ -57,6 +64,7 @@ protected:
 class mainmenubuttons_quit : public TextureButton {
 public:
     int state = 0;
+    bool escape = true;  // off where another behaviour owns the escape/back key
     void start() override { state = 1; }
     void update() override;
     engine::Routine leave();
@@ -96,5 +104,10 @@ protected:
 private:
     void setWindows(bool on);
 };
+
+// Round badges for the picture buttons: released and pressed looks.
+engine::TexturePtr badgeTexture(bool pressed);
+// A power symbol on the badge, for the quit button.
+engine::TexturePtr powerBadgeTexture(bool pressed);
 
 }  // namespace game
