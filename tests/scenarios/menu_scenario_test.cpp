@@ -40,6 +40,13 @@ std::string textField(const Value& report, const std::string& label, const std::
     return v && v->isString() ? v->asString() : std::string("<none>");
 }
 
+double numberField(const Value& report, const std::string& label, const std::string& name, const std::string& f) {
+    const Value* o = snapshotObject(report, label, name);
+    const Value* fields = o ? o->find("fields") : nullptr;
+    const Value* v = fields ? fields->find(f) : nullptr;
+    return v && v->isNumber() ? v->asNumber() : -1;
+}
+
 int storeInt(const Value& report, const std::string& key) {
     const Value* v = storeValue(report, key);
     return v && v->find("int") ? int(v->find("int")->asNumber()) : -1;
@@ -95,7 +102,11 @@ TEST(MenuScenario, FirstRunHelpBlocksTheMenuAndTheFirstEscapeClosesIt) {
     EXPECT_EQ(scenes(r), (std::vector<std::string>{"title", "mainmenu2"}));
     EXPECT_TRUE(activeIn(r, "help open", "Help"));
     EXPECT_EQ(textField(r, "menu ignored the tap", "Menu", "lastRequest"), "");
+    // A drag of 200 of the 720 pixels scrolls 200 / 720 * 850; a flick glides on further.
+    EXPECT_NEAR(numberField(r, "dragged", "Help", "scrollY"), 200.0 / 720 * 850, 1.0);
+    EXPECT_GT(numberField(r, "flicked", "Help", "scrollY"), numberField(r, "dragged", "Help", "scrollY") + 300);
     EXPECT_FALSE(activeIn(r, "help closed", "Help"));
+    EXPECT_EQ(numberField(r, "help closed", "Help", "scrollY"), 0);
     EXPECT_TRUE(activeIn(r, "help closed", "Menu"));
     EXPECT_EQ(storeInt(r, "Tutorial"), 1);
     EXPECT_GT(quitTime(r), 0) << "the second Escape leaves the game";

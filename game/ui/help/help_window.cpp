@@ -54,17 +54,19 @@ void SwipeScroll::step(float& scrollY, float height, double now, float dt) {
     const Vector2 p = firstTouch();
     if (height <= 0) height = 1;
     if (Input::getMouseButtonDown(0)) {
+        tracking = true;
         bTranslating = false;
         v3StartPos = v3LastPos = p;
         fStartTime = now;
-    } else if (Input::getMouseButtonUp(0)) {
+    } else if (Input::getMouseButtonUp(0) && tracking) {
+        tracking = false;
         if (!(p.x == v3LastPos.x && p.y == v3LastPos.y)) {
             const double elapsed = std::max(now - fStartTime, 1e-3);
             v3Delta = {float((p.x - v3StartPos.x) / elapsed), float((p.y - v3StartPos.y) / elapsed)};
             bTranslating = true;
             if (std::fabs(v3Delta.y) < 300) v3Delta.y = 0;
         }
-    } else if (Input::getMouseButton(0)) {
+    } else if (Input::getMouseButton(0) && tracking) {
         if (p.x == v3LastPos.x && p.y == v3LastPos.y) {
             v3StartPos = p;
             fStartTime = now;
@@ -102,6 +104,7 @@ void GUITouchScrollJS::awake() {
 void GUITouchScrollJS::onEnable() {
     // The pause after the last closing ended with the window; a fresh opening scrolls at once.
     scrollable = true;
+    swipe.tracking = false;
     // The window may come back after a scene's camera changed.
     if (!cam)
         if (engine::GameObject* main = findWithTag("MainCamera")) cam = main->getComponent<engine::Camera>();

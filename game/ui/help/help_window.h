@@ -25,6 +25,8 @@ struct SwipeScroll {
     engine::Vector2 v3StartPos, v3LastPos, v3Delta;
     double fStartTime = 0;
     float scrollPositionL = 0;
+    bool tracking = false;  // a press was seen: a release or a drag without one (the press that
+                            // opened the window) moves nothing
 
     // One frame; moves scrollY.
     void step(float& scrollY, float height, double now, float dt);
