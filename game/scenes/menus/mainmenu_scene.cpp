@@ -51,7 +51,7 @@ engine::GameObject& creditsPanel(engine::World& world, MenuButtons3D& menu, engi
     dark.specularColor = Color(0.1f, 0.1f, 0.1f, 1);
     engine::GameObject& back = world.create("Credits backdrop", &root);
     back.transform().setLocalPosition({0, 0, 8.5f});
-    back.add<engine::MeshRenderer>(content::box({16, 10, 0.1f}), content::makeMaterial(dark));
+    back.add<engine::MeshRenderer>(content::box({44, 26, 0.1f}), content::makeMaterial(dark));
     engine::GameObject& texts = world.create("Credits texts", &root);
     texts.transform().setLocalPosition(Credits::kTextsHome);
     const char* lines[] = {"KORVALIN", "", "Game design and programming", "The Korvalin team", "",

@@ -150,7 +150,9 @@ void Credits::onEnable() {
         buttons_.camera = mainCamera.get();
         for (const char* name : {"Cross", "Special Thanks", "GameBy"})
             if (engine::GameObject* b = world().findIncludingInactive(name))
-                buttons_.add(*b, engine::Color(1, 0.45f, 0.2f, 1), engine::Color(0.85f, 0.88f, 0.95f, 1));
+                buttons_.add(*b, engine::Color(0.95f, 0.38f, 0.1f, 1),
+                             std::string(name) == "Cross" ? engine::Color(0.7f, 0.12f, 0.12f, 1)
+                                                          : engine::Color(0.1f, 0.26f, 0.55f, 1));
         buttons_.focus("Cross");
     }
     nam.clear();
@@ -170,7 +172,7 @@ void Credits::update() {
     if (texts) {
         Vector3 p = texts->transform().localPosition();
         p.y += rollSpeed * world().time().deltaTime;
-        if (p.y > 10) p.y = kTextsHome.y;
+        if (p.y > 13) p.y = kTextsHome.y;  // the last line has left the top: roll again
         texts->transform().setLocalPosition(p);
     }
     menu::ButtonEvent e = buttons_.poll();

@@ -74,7 +74,7 @@ public:
     engine::Ref<engine::GameObject> texts;
     engine::Vector2 pos;
     std::string nam;
-    float rollSpeed = 0.9f;  // the credits roll upwards while the panel is open
+    float rollSpeed = 2.0f;  // the credits roll upwards while the panel is open
     static constexpr engine::Vector3 kTextsHome{0.5f, -10, 7};
 
     void onEnable() override;
