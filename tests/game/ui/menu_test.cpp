@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "game/state/keys.h"
 #include "game/state/state_manager.h"
 #include "game/ui/help/help_window.h"
@@ -130,6 +131,83 @@ TEST_F(HelpWorld, ClosingReenablesTheOptionsControlsAndScrollsAgainWhenReopened)
     EXPECT_FALSE(h.scrollable);  // a short pause, so the closing touch does not scroll
     h.gameObject().setActive(true);
     EXPECT_TRUE(h.scrollable);
+}
+
+TEST_F(MenuWorld, CreditsCrossClosesOnlyOnAReleaseNearItsPress) {
+    game::Credits* credits = nullptr;
+    engine::GameObject& panel = build("Credits", [&](engine::GameObject& o) { credits = &o.add<game::Credits>(); });
+    EXPECT_EQ(StateManager::state, State::Credits);
+    credits->nam = "Cross";
+    credits->pos = {1000, 600};
+    credits->Check({1060, 600});  // 6 % away: stays open
+    EXPECT_TRUE(panel.activeSelf());
+    credits->nam = "Cross";
+    credits->Check({1040, 620});
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(StateManager::state, State::Neutral);
+}
+
+TEST_F(MenuWorld, CloseDialogHidesTheDialogAndFreesTheMenu) {
+    engine::GameObject& dialog = build("Dialog", [](engine::GameObject&) {});
+    StateManager::state = State::Credits;
+    game::MainMenuUIController c;
+    c.CloseDialog(&dialog);
+    EXPECT_FALSE(dialog.activeSelf());
+    EXPECT_EQ(StateManager::state, State::Neutral);
+    c.CloseDialog(nullptr);  // a close button without its dialog does no harm
+}
+
+TEST_F(MenuWorld, RatingAnswersAreStored) {
+    struct Case {
+        int ratedBefore;
+        bool yes;
+        int ratedAfter;
+    };
+    const Case cases[] = {{0, false, 2}, {2, false, 1}, {0, true, 1}, {2, true, 1}};
+    for (const Case& c : cases) {
+        store.setInt(game::keys::kRated, c.ratedBefore);
+        game::rate1* prompt = nullptr;
+        engine::GameObject& o = build("Rating", [&](engine::GameObject& g) { prompt = &g.add<game::rate1>(); });
+        if (c.yes) prompt->yes();
+        else prompt->no();
+        world.advance(0.6);
+        EXPECT_EQ(store.getInt(game::keys::kRated), c.ratedAfter) << c.ratedBefore << (c.yes ? " yes" : " no");
+        EXPECT_FALSE(prompt->enabled());
+        world.destroyImmediate(o);
+    }
+}
+
+TEST_F(MenuWorld, HintsEndAfterTheSecondOkForGood) {
+    game::Tutorial* hints = nullptr;
+    engine::GameObject& o = build("Hints", [&](engine::GameObject& g) { hints = &g.add<game::Tutorial>(); });
+    world.frame(1.0 / 60);
+    hints->ok();
+    EXPECT_EQ(hints->step, 1);
+    EXPECT_EQ(store.getInt(game::keys::kTutorialDone), 0);
+    hints->ok();
+    EXPECT_EQ(store.getInt(game::keys::kTutorialDone), 1);
+    world.frame(1.0 / 60);
+    EXPECT_EQ(world.findIncludingInactive("Hints"), nullptr);
+    (void)o;
+}
+
+TEST_F(MenuWorld, TickerRunsLeftAndStartsAgainPastItsLength) {
+    game::Ticker* ticker = nullptr;
+    engine::GameObject& o = build("Ticker", [&](engine::GameObject& g) { ticker = &g.add<game::Ticker>(); });
+    engine::net::FetchResult news;
+    news.body = "ten chars!";
+    ticker->take(news);  // no 3D text: nothing to show, nothing moves
+    EXPECT_EQ(ticker->textLength, 0);
+    ticker->textLength = 10;
+    o.transform().setLocalPosition({0, 0, 0});
+    world.advance(1.0);
+    EXPECT_NEAR(o.transform().localPosition().x, -8, 0.3);
+    o.transform().setLocalPosition({-89.9f, 0, 0});  // the limit is -1.5 * 10 - 75 = -90
+    world.advance(0.05);
+    const engine::Vector3 p = o.transform().localPosition();
+    EXPECT_NEAR(p.x, ticker->restart.x, 1.0);
+    EXPECT_EQ(p.y, ticker->restart.y);
+    EXPECT_EQ(p.z, ticker->restart.z);
 }
 
 TEST(RatingPrompt, AsksAfterNineMatchesAgainAfterNineteenAfterOneNo) {
