@@ -2,6 +2,7 @@
 // mouse alone and with the keyboard alone; the release test; leaving books the time played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ TEST(MenuScenario, FirstRunHelpBlocksTheMenuAndTheFirstEscapeClosesIt) {
     EXPECT_TRUE(activeIn(r, "help closed", "Menu"));
     EXPECT_EQ(storeInt(r, "Tutorial"), 1);
     EXPECT_GT(quitTime(r), 0) << "the second Escape leaves the game";
+}
+
+// The screens built so far are reached from the menu and left with Escape, back to the menu; the
+// menu background is made once and kept over all of them.
+TEST(MenuScenario, EachScreenIsReachedAndEscapeLeadsBackToTheMenu) {
+    Value r = runScenarioReport("menu_screens_and_back.json");
+    const std::vector<std::string> s = scenes(r);
+    std::vector<std::string> menuVisits;
+    for (const std::string& name : s)
+        if (name == "mainmenu2") menuVisits.push_back(name);
+    EXPECT_EQ(menuVisits.size(), 4u) << "the menu, and once back from each of three screens";
+    for (const char* screen : {"stadiumselect", "market", "options"})
+        EXPECT_NE(std::find(s.begin(), s.end(), screen), s.end()) << screen;
+    EXPECT_EQ(s.back(), "mainmenu2");
+    EXPECT_TRUE(activeIn(r, "back on the menu", "aback 1(Clone)"));
+    int backgrounds = 0;
+    for (auto& o : r.find("objects")->asArray())
+        if (o.find("name")->asString() == "aback 1(Clone)") ++backgrounds;
+    EXPECT_EQ(backgrounds, 1);
 }
 
 // Each main-menu button asks for its screen. Screens other branches build may not be in this
