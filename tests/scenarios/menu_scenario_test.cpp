@@ -229,3 +229,17 @@ TEST(MenuScenario, PictureButtonsTurnPagesOpenCreditsAndLeave) {
     EXPECT_FALSE(activeIn(r, "credits closed", "Cross"));
     EXPECT_GT(quitTime(r), 0);
 }
+
+// A first run by keyboard alone: Enter chooses and presses the help window's button, then the two
+// hints' "OK"; only then does Enter reach the menu's buttons, and "Match" leads on.
+TEST(MenuScenario, FirstRunByKeyboardClosesHelpAndHintsThenPlays) {
+    Value r = runScenarioReport("menu_keyboard_first_run.json");
+    EXPECT_TRUE(activeIn(r, "help open", "Help"));
+    EXPECT_FALSE(activeIn(r, "help closed", "Help"));
+    EXPECT_TRUE(activeIn(r, "help closed", "Hints"));
+    EXPECT_EQ(snapshotObject(r, "hints read", "Hints"), nullptr) << "the hints are gone once read";
+    EXPECT_EQ(storeInt(r, "TutorialDone"), 1);
+    const auto s = scenes(r);
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_EQ(s[2], "stadiumselectload");
+}

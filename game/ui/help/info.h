@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/net/net.h"
 #include "engine/ui/skin.h"
+#include "game/state/state_manager.h"
 #include "game/ui/menu/buttons3d.h"
 
 namespace engine {
@@ -62,6 +63,8 @@ public:
     void start() override;
     void onGui() override;
     void ok();
+    // The hints are on screen (they wait while another window is open).
+    bool showing() const { return step < 2 && StateManager::state == StateManager::State::Neutral; }
 };
 
 // The credits panel of the main menu.
@@ -106,6 +109,7 @@ public:
     engine::Routine rate();
     void yes();
     void no();
+    bool showing() const { return isActiveAndEnabled() && !answered_; }
 
 private:
     void close();

@@ -93,6 +93,10 @@ void MenuButtons3D::onEnable() {
 void MenuButtons3D::update() {
     if (quitting_) return;
     if (StateManager::state == State::ChangeLog || StateManager::state == State::HelpScreen) return;
+    // While a prompt is up, Enter and the arrows are the prompt's; the mouse still reaches the menu.
+    const Tutorial* hints = world().findObjectOfType<Tutorial>();
+    const rate1* rating = world().findObjectOfType<rate1>();
+    buttons_.keyboard = !(hints && hints->showing()) && !(rating && rating->showing());
     menu::ButtonEvent e = buttons_.poll();
     if (e.fromKeyboard) {
         // Enter presses and releases the focused button in one go, on the spot.
