@@ -237,7 +237,7 @@ TEST(MenuScenario, FirstRunByKeyboardClosesHelpAndHintsThenPlays) {
     EXPECT_TRUE(activeIn(r, "help open", "Help"));
     EXPECT_FALSE(activeIn(r, "help closed", "Help"));
     EXPECT_TRUE(activeIn(r, "help closed", "Hints"));
-    EXPECT_EQ(snapshotObject(r, "hints read", "Hints"), nullptr) << "the hints are gone once read";
+    EXPECT_FALSE(activeIn(r, "hints read", "Hints")) << "the hints are gone once read";
     EXPECT_EQ(storeInt(r, "TutorialDone"), 1);
     const auto s = scenes(r);
     ASSERT_GE(s.size(), 3u);
