@@ -243,3 +243,21 @@ TEST(MenuScenario, FirstRunByKeyboardClosesHelpAndHintsThenPlays) {
     ASSERT_GE(s.size(), 3u);
     EXPECT_EQ(s[2], "stadiumselectload");
 }
+
+// "Achievements" signs in when needed and shows the service's screen; the first Escape closes that
+// screen, the second leaves the game.
+TEST(MenuScenario, AchievementsSignInShowTheScreenAndEscapeClosesItFirst) {
+    const std::string file = tempFile("menu_achievements.json", R"({
+  "scene": "mainmenu2", "store": {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}},
+  "steps": [{"wait": 1.0}, {"tap": "Achievements"}, {"wait": 0.5}, {"key": "escape"}, {"wait": 0.5},
+            {"snapshot": "after one escape", "objects": ["Menu"]}, {"key": "escape"}, {"wait": 0.5}]})");
+    Value r = runScenarioReport(file);
+    std::vector<std::string> calls;
+    for (const Value* e : eventsOfKind(r, "games")) calls.push_back(e->find("call")->asString());
+    auto at = [&](const std::string& c) { return std::find(calls.begin(), calls.end(), c) - calls.begin(); };
+    ASSERT_LT(size_t(at("showAchievementsUI")), calls.size());
+    EXPECT_LT(at("authenticate"), at("showAchievementsUI"));
+    EXPECT_LT(size_t(at("closeScreen")), calls.size()) << "the first Escape closes the screen";
+    EXPECT_TRUE(activeIn(r, "after one escape", "Menu"));
+    EXPECT_GT(quitTime(r), 0);
+}

@@ -301,6 +301,11 @@ bool closeOpenWindow() {
             return true;
         }
     }
+    // The games service's achievements or leaderboards screen, shown over the menu.
+    if (auto* games = w.module<engine::GamesService>(); games && games->screen().kind != engine::GamesScreen::None) {
+        games->closeScreen();
+        return true;
+    }
     if (engine::GameObject* stats = w.find("Statistics")) {
         if (auto* p = stats->getComponent<StatisticsPanel>()) p->close();
         else stats->setActive(false);
