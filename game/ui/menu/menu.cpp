@@ -271,10 +271,12 @@ void StatisticsPanel::onGui() {
     const engine::Rect r{(screen.x - w) / 2, (screen.y - h) / 2, w, h};
     gui::window(4, r, "Statistics", [&](int) {
         const auto list = rows();
+        gui::GuiStyle value = gui::skin().label;
+        value.normal.text = engine::Color(0, 0.69f, 1, 1);
         float y = 30 * s.y;
         for (const Row& row : list) {
             gui::label({16 * s.x, y, w * 0.62f, 22 * s.y}, row.label);
-            gui::label({w * 0.66f, y, w * 0.3f, 22 * s.y}, row.value);
+            gui::label({w * 0.66f, y, w * 0.3f, 22 * s.y}, row.value, value);
             y += 24 * s.y;
         }
         if (gui::button({(w - 160 * s.x) / 2, h - 42 * s.y, 160 * s.x, 30 * s.y}, "Close")) close();
