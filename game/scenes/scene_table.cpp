@@ -17,6 +17,8 @@
 #include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/shop/market_scene.h"
+#include "game/scenes/shop/partselector_scene.h"
+#include "game/scenes/shop/workshop_scene.h"
 #include "game/ui/menu/background.h"
 
 namespace game {
@@ -68,9 +70,11 @@ std::span<const SceneEntry> sceneTable() {
         {39, "arcadecircle7load", [](World& w) { s::buildStadiumLoadScene(w, 7, true); }},
         {40, "arcadecircle8load", [](World& w) { s::buildStadiumLoadScene(w, 8, true); }},
         {41, "loader", s::buildLoaderScene},
-        {42, "mainmenu2", s::buildMainMenuScene},
-        {43, "options", s::buildOptionsScreen},
-        {44, "howtoplay", s::buildHowToPlayScene},
+        {42, "workshop", s::buildWorkshopScene},
+        {43, "partselector", s::buildPartSelectorScene},
+        {44, "mainmenu2", s::buildMainMenuScene},
+        {45, "options", s::buildOptionsScreen},
+        {46, "howtoplay", s::buildHowToPlayScene},
     };
     return table;
 }
