@@ -121,8 +121,9 @@ TEST(MenuScenario, EachScreenIsReachedAndEscapeLeadsBackToTheMenu) {
     std::vector<std::string> menuVisits;
     for (const std::string& name : s)
         if (name == "mainmenu2") menuVisits.push_back(name);
-    EXPECT_EQ(menuVisits.size(), 4u) << "the menu, and once back from each of three screens";
-    for (const char* screen : {"stadiumselect", "market", "options"})
+    EXPECT_EQ(menuVisits.size(), 6u) << "the menu, and once back from each of five screens";
+    EXPECT_EQ(std::count(s.begin(), s.end(), "workshop"), 2) << "the button and the showcase";
+    for (const char* screen : {"stadiumselect", "market", "options", "workshop"})
         EXPECT_NE(std::find(s.begin(), s.end(), screen), s.end()) << screen;
     EXPECT_EQ(s.back(), "mainmenu2");
     EXPECT_TRUE(activeIn(r, "back on the menu", "aback 1(Clone)"));
