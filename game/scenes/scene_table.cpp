@@ -13,11 +13,13 @@
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/arenas/stadium_table.h"
 #include "game/scenes/menus/loading_scenes.h"
+#include "game/scenes/menus/mainmenu_scene.h"
 #include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/shop/market_scene.h"
 #include "game/scenes/shop/partselector_scene.h"
 #include "game/scenes/shop/workshop_scene.h"
+#include "game/ui/menu/background.h"
 #include "game/ui/options/options_scene.h"
 
 namespace game {
@@ -72,6 +74,9 @@ std::span<const SceneEntry> sceneTable() {
         {42, "workshop", s::buildWorkshopScene},
         {43, "partselector", s::buildPartSelectorScene},
         {44, "optionstest", s::buildOptionsTest},
+        {45, "mainmenu2", s::buildMainMenuScene},
+        {46, "options", s::buildOptionsScreen},
+        {47, "howtoplay", s::buildHowToPlayScene},
     };
     return table;
 }
@@ -91,6 +96,9 @@ std::span<const TemplateEntry> templateTable() {
         {"3round", buildThreeRoundTemplate},
         {"3roundc", buildThreeRoundCTemplate},
         {"3roundcr", buildThreeRoundCrTemplate},
+        {"aback 1", buildMenuBackground},
+        {"Help", s::buildHelpWindow},
+        {"Page flip", s::buildPageFlip},
     };
     return table;
 }
