@@ -14,6 +14,16 @@ namespace game {
 
 void seriescontroller::start() { world().dontDestroyOnLoad(t ? *t : gameObject()); }
 
+void seriescontroller::onSceneLoaded(const std::string& sceneName) {
+    if (sceneName == "mainmenu2" || sceneName == "stadiumselect") removeController();
+}
+
+void threeinst::update() {
+    if (roundsys.name.empty()) return;
+    if (find(roundsys.name + "(Clone)")) destroy(&gameObject());
+    else world().instantiate(roundsys);
+}
+
 void seriescontroller::inspect(engine::Inspector& in) const {
     in.field("playerpoints", playerpoints);
     in.field("aipoints", aipoints);

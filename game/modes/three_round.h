@@ -10,8 +10,10 @@
 // them: until then the next round is replayed by the controller itself, exactly as a restarter's
 // routine run on the controller does it (3 s, then the arena is reloaded).
 #include <cstdint>
+#include <string>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/world.h"
 
 namespace game {
 
@@ -28,6 +30,8 @@ struct seriescontroller : engine::Behaviour {
     static constexpr float kRestartDelay = 3.0f;  // from a round's end to the reload
 
     void start() override;
+    // A menu scene abandons the series: the next one starts at 0 - 0.
+    void onSceneLoaded(const std::string& sceneName) override;
     void inspect(engine::Inspector& in) const override;
 
     bool decided() const { return playerpoints >= kRoundsToWin || aipoints >= kRoundsToWin; }
@@ -58,6 +62,13 @@ struct threeroundsystemcr : seriescontroller {
     engine::Ref<winlosedrawoneroundr> winlosedraw;
 
     void finished();
+};
+
+// The creator in each arena: makes the series controller from `roundsys` unless one is already
+// there (a reloaded round finds it and goes).
+struct threeinst : engine::Behaviour {
+    engine::Template roundsys;
+    void update() override;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 #include "game/scenes/attack_templates.h"
+#include "game/scenes/career/career_pages.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/scenes.h"
@@ -30,6 +31,14 @@ std::span<const SceneEntry> sceneTable() {
         {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
+        {11, "career", [](World& w) { s::buildCareerPage(w, 1); }},
+        {12, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
+        {13, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
+        {14, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
+        {15, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
+        {16, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
+        {17, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
+        {18, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
     };
     return table;
 }
@@ -46,6 +55,10 @@ std::span<const TemplateEntry> templateTable() {
         {"Attack4", buildAttack4},
         {"Attack7", buildAttack7},
         {"Attack10", buildAttack10},
+        {"tournament controller", s::buildLocalTournamentTemplate},
+        {"tournament controller2", s::buildRegionalTournamentTemplate},
+        {"3roundc", s::buildLocalSeriesTemplate},
+        {"3roundcr", s::buildRegionalSeriesTemplate},
     };
     return table;
 }
