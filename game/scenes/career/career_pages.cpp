@@ -114,8 +114,8 @@ void pageLights(engine::World& w) {
     l.intensity = 1.1f;
     sun.transform().setEulerAngles({35, -20, 0});
     // A back wall so the page reads as a board.
-    GameObject& wall = meshObject(w, "Board", content::box({9.4f, 4.6f, 0.1f}), Color(0.13f, 0.16f, 0.27f, 1));
-    wall.transform().setPosition({0, 0.4f, kPageZ + 0.9f});
+    GameObject& wall = meshObject(w, "Board", content::box({9.4f, 3.9f, 0.1f}), Color(0.13f, 0.16f, 0.27f, 1));
+    wall.transform().setPosition({0, 0.6f, kPageZ + 0.9f});
 }
 
 engine::ScreenText& screenLabel(engine::World& w, const std::string& name, const std::string& text, int size, Color c,
@@ -286,22 +286,28 @@ void lockOverlay(engine::World& w, const PageSpec& spec) {
     GameObject& panel = meshObject(w, "Lock panel", content::box({12, 7, 0.05f}), Color(0.05f, 0.06f, 0.1f, 1), &lock);
     panel.transform().setLocalPosition({0, 0.5f, -8.5f});
     panel.add<engine::BoxCollider>().setSize({12, 7, 0.05f});
-    GameObject& shackle = meshObject(w, "Lock shackle", content::torus(0.32f, 0.07f), Color(0.7f, 0.72f, 0.78f, 1), &lock);
-    shackle.transform().setLocalPosition({0, 1.42f, -8.7f});
+    GameObject& shackle = meshObject(w, "Lock shackle", content::torus(0.15f, 0.035f), Color(0.7f, 0.72f, 0.78f, 1), &lock);
+    shackle.transform().setLocalPosition({0, 1.22f, -8.7f});
     shackle.transform().setLocalEulerAngles({90, 0, 0});
-    GameObject& body = meshObject(w, "Lock body", content::box({0.9f, 0.7f, 0.2f}), Color(0.85f, 0.68f, 0.2f, 1), &lock);
-    body.transform().setLocalPosition({0, 1.0f, -8.7f});
-    label(w, body, "Locked", 0.3f, Color::white(), {0, -0.75f, -0.12f});
+    GameObject& body = meshObject(w, "Lock body", content::box({0.42f, 0.32f, 0.1f}), Color(0.85f, 0.68f, 0.2f, 1), &lock);
+    body.transform().setLocalPosition({0, 1.02f, -8.7f});
+    GameObject& title = w.create("Lock title", &lock);
+    title.transform().setLocalPosition({0, 0.6f, -8.62f});
+    auto& tt = title.add<engine::TextMesh>();
+    tt.text = "Locked";
+    tt.characterSize = 0.16f;
+    tt.color = Color::white();
+    tt.fontStyle = engine::FontStyle::Bold;
     GameObject& note = w.create("Lock note", &lock);
-    note.transform().setLocalPosition({0, -0.05f, -8.62f});
+    note.transform().setLocalPosition({0, 0.36f, -8.62f});
     auto& t = note.add<engine::TextMesh>();
     t.text = "Win the Coastal Circuit gold to open this page";
-    t.characterSize = 0.14f;
+    t.characterSize = 0.075f;
     t.color = Color(0.85f, 0.9f, 1, 1);
-    GameObject& back = meshObject(w, "Go back", content::box({1.6f, 0.4f, 0.1f}), Color(0.3f, 0.3f, 0.36f, 1), &lock);
-    back.transform().setLocalPosition({0, -0.6f, -8.7f});
-    back.add<engine::BoxCollider>().setSize({1.6f, 0.4f, 0.1f});
-    label(w, back, "Go back", 0.18f, Color::white(), {0, 0, -0.08f});
+    GameObject& back = meshObject(w, "Go back", content::box({0.8f, 0.22f, 0.06f}), Color(0.3f, 0.3f, 0.36f, 1), &lock);
+    back.transform().setLocalPosition({0, -0.1f, -8.7f});
+    back.add<engine::BoxCollider>().setSize({0.8f, 0.22f, 0.06f});
+    label(w, back, "Go back", 0.1f, Color::white(), {0, 0, -0.05f});
     cl.button = &back;
 }
 

@@ -45,12 +45,13 @@ GameObject& resultDisplay(engine::World& world, const std::string& name, const s
     return o;
 }
 
-// The start height that suits every bowl of the draw: the highest floor under the point.
+// The start height that suits every bowl of the draw: above the steepest floor (the deep bowl
+// stands about 0.3 high where the tops start), so the tops drop onto whichever bowl is drawn.
 float startHeight(Vector3 p) {
     float y = 0;
     for (int n = 1; n <= kTournamentStadiums; ++n)
         y = std::max(y, floorHeight(content::stadium(content::stadiumStyle(n)), p));
-    return y;
+    return y + 0.4f;
 }
 
 template <class Drag, class Outcome>
