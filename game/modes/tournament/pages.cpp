@@ -11,10 +11,8 @@
 #include "engine/tween/tween.h"
 #include "game/battle/outcome.h"
 #include "game/battle/spin.h"
-#include "game/modes/achievements.h"
 #include "game/modes/activation.h"
 #include "game/modes/aftercd.h"
-#include "game/modes/gpgs_ids.h"
 #include "game/modes/tournament/career.h"
 #include "game/modes/tournaments.h"
 #include "game/state/keys.h"
@@ -159,16 +157,6 @@ const engine::Invocables& wonenable::invocables() const {
 void wonenable2::update() {
     for (int slot = 2; slot <= kBracketSlots; ++slot)
         if (auto& m = won[size_t(slot - 2)]; m && engine::store().getInt(keys::beatenKey(slot, 2)) == 1) m->setActive(true);
-}
-
-void getgold::onEnable() {
-    engine::store().setInt(key, 1);
-    engine::store().save();
-    if (key == keys::goldKey(2)) JCAchievementMunger::UnlockAchievement(GPGSIds::achievement_career_);
-}
-
-void smallgold::update() {
-    if (marker && !marker->activeSelf() && engine::store().getInt(key) == 1) activateWithChildren(*marker);
 }
 
 // ---------------------------------------------------------------- tournament arena opponent

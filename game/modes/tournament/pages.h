@@ -6,8 +6,6 @@
 //   founder         a medal object that registers itself with the local controller
 //   regionalselect  picks a regional opponent by its model (pointer ray, or keyboard focus)
 //   wonenable / wonenable2  the beaten markers of the two regional pages
-//   getgold         the regional gold award: stores its key the moment it is shown
-//   smallgold       the small gold marker of a page whose gold has been collected
 //   tournamentfoe   on a computer top of a tournament arena: when the controller switches it on,
 //                   it becomes the match's opponent (outcome, countdown)
 #include <array>
@@ -92,17 +90,6 @@ struct wonenable : engine::Behaviour {
 
 struct wonenable2 : engine::Behaviour {
     std::array<engine::Ref<engine::GameObject>, 7> won;
-    void update() override;
-};
-
-struct getgold : engine::Behaviour {
-    std::string key = "rt1";
-    void onEnable() override;
-};
-
-struct smallgold : engine::Behaviour {
-    std::string key = "rt1";
-    engine::Ref<engine::GameObject> marker;
     void update() override;
 };
 

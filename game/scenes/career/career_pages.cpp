@@ -13,6 +13,7 @@
 #include "game/content/look.h"
 #include "game/content/meshes.h"
 #include "game/content/parts.h"
+#include "game/modes/experience.h"
 #include "game/modes/three_round.h"
 #include "game/modes/tournament/career.h"
 #include "game/modes/tournament/pages.h"
@@ -257,21 +258,20 @@ void regionalOpponents(engine::World& w, const PageSpec& spec, career13d& page, 
     GameObject& gold = w.create("gold");  // found by name: it stays active, the award is switched on
     gold.transform().setPosition({0, 1.6f, kPageZ - 0.2f});
     GameObject& award = w.create("award", &gold);
-    award.add<getgold>().key = rt;
+    award.add<getgold>().ct = rt;
     GameObject& disc = meshObject(w, "award disc", content::cylinder(0.38f, 0.08f, 40), Color(1, 0.8f, 0.2f, 1), &award);
     disc.transform().setLocalEulerAngles({90, 0, 0});
     label(w, award, "REGIONAL GOLD!", 0.2f, Color(1, 0.95f, 0.7f, 1), {0, -0.55f, -0.1f});
     award.setActive(false);
 
+    // The collected gold's small marker: its look shows once the key reads 1.
     GameObject& small = w.create("smallgold");
-    auto& sg = small.add<smallgold>();
-    sg.key = rt;
-    GameObject& mark = meshObject(w, "smallgold mark", content::cylinder(0.18f, 0.05f, 32), Color(1, 0.8f, 0.2f, 1));
-    mark.transform().setPosition({3.6f, 1.85f, kPageZ - 0.2f});
-    mark.transform().setEulerAngles({90, 0, 0});
-    label(w, mark, "GOLD", 0.12f, Color(1, 0.95f, 0.7f, 1), {0, 0.06f, -0.3f});
-    mark.setActive(false);
-    sg.marker = &mark;
+    small.add<smallgold>().rt = rt;
+    small.transform().setPosition({3.6f, 1.85f, kPageZ - 0.2f});
+    GameObject& mark = meshObject(w, "smallgold mark", content::cylinder(0.18f, 0.05f, 32), Color(1, 0.8f, 0.2f, 1), &small);
+    mark.transform().setLocalEulerAngles({90, 0, 0});
+    label(w, small, "GOLD", 0.12f, Color(1, 0.95f, 0.7f, 1), {0, -0.3f, -0.1f});
+    for (engine::Transform* child : small.transform().children()) child->gameObject().setActive(false);
 
     GameObject& tc = w.create("tournament");
     tc.add<tournamentinst1>();
