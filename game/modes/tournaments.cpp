@@ -1,6 +1,7 @@
 #include "game/modes/tournaments.h"
 
 #include "engine/core/inspector.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
@@ -316,7 +317,7 @@ engine::Routine regionaltournament::result() {
     if (slot < 2 || slot > kBracketSlots) co_return;
     // Stored for good, and saved now: the win must outlive a crash or a killed game.
     engine::store().setInt(b[size_t(slot - 2)], 1);
-    engine::store().save();
+    if (engine::store().save()) engine::log::info("regional win stored: " + b[size_t(slot - 2)]);
 }
 
 void regionaltournament::stadiumload() {
