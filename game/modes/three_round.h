@@ -4,10 +4,10 @@
 // Each round's outcome adds the round to `playerpoints` or `aipoints` and then calls `finished`,
 // which ends the series at two points or plays the next round.
 //
-// What these classes do not do yet: the creators that make a controller once per series, the
-// round toasts, abandoning a series when a menu scene loads, and the round restarters on the
-// arena camera. They come with the series modes, which fill in the rest of `finished` around
-// them: until then the next round is replayed by the controller itself, exactly as a restarter's
+// The creator `threeinst` makes a controller once per series, and a menu scene abandons it.
+// What these classes do not do yet: the round toasts and the round restarters on the arena
+// camera. They come with the series modes, which fill in the rest of `finished` around them:
+// until then the next round is replayed by the controller itself, exactly as a restarter's
 // routine run on the controller does it (3 s, then the arena is reloaded).
 #include <cstdint>
 #include <string>

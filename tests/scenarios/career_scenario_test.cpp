@@ -113,7 +113,7 @@ std::string variant(const std::string& file, const std::string& store, const std
     return engine::json::dump(v);
 }
 
-// Starts the game with its log (standard output) going to `log`.
+// Starts the game with its log (standard output and error) going to `log`.
 pid_t spawnKorvalin(const std::vector<std::string>& args, const fs::path& log) {
     const std::string exe = std::string(KORVALIN_BINARY_DIR) + "/korvalin";
     std::vector<std::string> all = {exe};
@@ -124,7 +124,7 @@ pid_t spawnKorvalin(const std::vector<std::string>& args, const fs::path& log) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
     pid_t pid = 0;
     if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
