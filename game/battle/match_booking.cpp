@@ -16,6 +16,8 @@ void bookMatch(int32_t wins, int32_t exp) {
     bookRound(wins, exp);
     StateManager::playing = false;
     JCAchievementMunger::CheckProgress();
+    // On disk at once: a crash on the result screen must not cost the match just played.
+    engine::store().save();
 }
 
 void wingame::awake() { bookMatch(1, kExp); }

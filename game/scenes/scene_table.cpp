@@ -12,6 +12,7 @@
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/shop/market_scene.h"
 
 namespace game {
 
@@ -31,14 +32,15 @@ std::span<const SceneEntry> sceneTable() {
         {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
-        {11, "career", [](World& w) { s::buildCareerPage(w, 1); }},
-        {12, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
-        {13, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
-        {14, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
-        {15, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
-        {16, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
-        {17, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
-        {18, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
+        {11, "market", s::buildMarketScene},
+        {12, "career", [](World& w) { s::buildCareerPage(w, 1); }},
+        {13, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
+        {14, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
+        {15, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
+        {16, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
+        {17, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
+        {18, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
+        {19, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
     };
     return table;
 }

@@ -212,7 +212,14 @@ ButtonEvent Buttons3D::poll() {
         if (Input::getKeyDown(Key::Down)) moveFocus({0, -1});
         if (Input::getKeyDown(Key::Left)) moveFocus({-1, 0});
         if (Input::getKeyDown(Key::Right)) moveFocus({1, 0});
-        if (Input::getKeyDown(Key::Tab) && !buttons_.empty()) focus_ = (focus_ + 1) % int(buttons_.size());
+        if (Input::getKeyDown(Key::Tab) && !buttons_.empty()) {
+            // The next button on screen: hidden ones (a closed panel's) are passed over.
+            for (size_t step = 0; step < buttons_.size(); ++step) {
+                focus_ = (focus_ + 1) % int(buttons_.size());
+                const Button& b = buttons_[size_t(focus_)];
+                if (b.object && b.object->activeInHierarchy()) break;
+            }
+        }
         if (Input::getKeyDown(Key::Enter) && e.pressed.empty()) {
             if (std::string name = focused(); !name.empty() && find(name)->object->activeInHierarchy()) {
                 e.pressed = e.released = e.releasedOver = name;
