@@ -31,6 +31,21 @@ void activateStadium(GameObject& stadium) {
     for (engine::Transform* child : stadium.transform().children()) child->gameObject().setActive(true);
 }
 
+// Both controllers draw the stadium of a match the same way: once per match (the rounds that
+// follow find `roundplaying` set and keep it), uniformly among the stadiums the arena holds.
+template <class Controller>
+void drawStadium(Controller& c) {
+    int count = 0;
+    while (count < kTournamentStadiums && c.arenas[size_t(count)]) ++count;
+    if (count == 0) return;
+    if (!c.roundplaying) {
+        Controller::arena = c.world().random().range(0, count);
+        c.roundplaying = true;
+    }
+    if (Controller::arena >= count) Controller::arena = 0;  // an arena with fewer stadiums than the one drawn in
+    activateStadium(*c.arenas[size_t(Controller::arena)]);
+}
+
 }  // namespace
 
 std::string bracketOpponentName(int slot) {
@@ -81,17 +96,7 @@ engine::Routine localtournament::afterLoad(std::string scene) {
     if (GameObject* o = find(foe)) activateWithChildren(*o);
 }
 
-void localtournament::stadiumload() {
-    int count = 0;
-    while (count < kTournamentStadiums && arenas[size_t(count)]) ++count;
-    if (count == 0) return;
-    if (!roundplaying) {
-        arena = world().random().range(0, count);
-        roundplaying = true;
-    }
-    if (arena >= count) arena = 0;  // an arena with fewer stadiums than the one drawn in
-    activateStadium(*arenas[size_t(arena)]);
-}
+void localtournament::stadiumload() { drawStadium(*this); }
 
 void localtournament::lookUpTops() {
     for (int i = 0; i < kBracketSlots; ++i) tops[size_t(i)] = find("bey" + std::to_string(i + 1));
@@ -320,17 +325,7 @@ engine::Routine regionaltournament::result() {
     if (engine::store().save()) engine::log::info("regional win stored: " + b[size_t(slot - 2)]);
 }
 
-void regionaltournament::stadiumload() {
-    int count = 0;
-    while (count < kTournamentStadiums && arenas[size_t(count)]) ++count;
-    if (count == 0) return;
-    if (!roundplaying) {
-        arena = world().random().range(0, count);
-        roundplaying = true;
-    }
-    if (arena >= count) arena = 0;
-    activateStadium(*arenas[size_t(arena)]);
-}
+void regionaltournament::stadiumload() { drawStadium(*this); }
 
 void regionaltournament::inspect(engine::Inspector& in) const {
     in.field("baselevel", baselevel);

@@ -329,6 +329,9 @@ TEST(CareerScenario, LockedPagesStayLockedAndTheirButtonGoesBack) {
     EXPECT_TRUE(missingIn(r, "career2", "Lock"));  // the first regional page has no lock
     // Play behind the lock starts nothing; each Go back walks one page back.
     EXPECT_EQ(scenes(r), (std::vector<std::string>{"career4", "career3", "career2"}));
+    // On the regional page Play waits for a picked opponent.
+    EXPECT_EQ(toasts(r), (std::vector<std::string>{"Select an opponent top first"}));
+    EXPECT_FALSE(field(snapshotObject(r, "no pick", "Main Camera"), "canload")->asBool());
 }
 
 TEST(CareerScenario, TheKeyboardAloneWalksThePages) {

@@ -102,8 +102,8 @@ void touchcontinue::onEnable() { shownAt_ = world().time().time; }
 
 void touchcontinue::update() {
     if (world().time().time - shownAt_ < kArmSeconds) return;
-    if (pointerWentDown() || Input::getKeyDown(engine::Key::Enter) || Input::getKeyDown(engine::Key::Escape))
-        world().loadScene(world().activeScene());
+    if (Input::getKeyDown(engine::Key::Escape)) world().loadScene("mainmenu2");
+    else if (pointerWentDown() || Input::getKeyDown(engine::Key::Enter)) world().loadScene(world().activeScene());
 }
 
 // ---------------------------------------------------------------- arcade toggle

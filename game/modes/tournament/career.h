@@ -7,7 +7,7 @@
 //   CareerLock   the lock that covers a page until its stored win exists; its button goes back
 //                to the page before
 //   touchcontinue  on "touchtocontinue", shown when a local tournament has ended: a touch, a
-//                click or Enter starts the page over with a fresh bracket
+//                click or Enter starts the page over with a fresh bracket; Escape leaves for the menu
 //   arcadebutton the screen-picture toggle of arcade play ("Arcade")
 #include <string>
 
