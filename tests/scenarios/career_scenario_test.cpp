@@ -265,6 +265,27 @@ TEST(CareerScenario, TheSeventhRegionalWinShowsTheGoldOnceAndWritesItsKey) {
     }
 }
 
+TEST(CareerScenario, ARegionalOpponentIsPickedByItsModelWithThePointerOrTheKeyboard) {
+    Value r = runScenarioReport("career_regional_pick.json");
+    auto pick = [&](const char* label) {
+        const Value* o = snapshotObject(r, label, "regionalselect");
+        return std::make_pair(field(o, "top")->asNumber(), field(o, "opponent")->asString());
+    };
+    EXPECT_EQ(pick("picked"), std::make_pair(1.0, std::string("bey3")));
+    EXPECT_TRUE(at(position(r, "picked", "bey3 model"), -1.8, 0.2));
+    EXPECT_TRUE(at(position(r, "picked", "bey4 model"), -0.9, 0.1));
+    // A tap beside the models keeps the pick.
+    EXPECT_EQ(pick("beside"), std::make_pair(1.0, std::string("bey3")));
+    EXPECT_TRUE(at(position(r, "beside", "bey3 model"), -1.8, 0.2));
+    // The keyboard's focus walks onto the models; Enter picks the focused one.
+    EXPECT_EQ(field(snapshotObject(r, "focus", "Main Camera"), "focused")->asString(), "bey4");
+    EXPECT_EQ(pick("keyboard pick"), std::make_pair(2.0, std::string("bey4")));
+    EXPECT_TRUE(at(position(r, "keyboard pick", "bey4 model"), -0.9, 0.2));
+    EXPECT_TRUE(at(position(r, "keyboard pick", "bey3 model"), -1.8, 0.1));
+    // With a pick, Play starts the regional arena.
+    EXPECT_EQ(scenes(r), (std::vector<std::string>{"career2", "regionalarena"}));
+}
+
 TEST(CareerScenario, AWinOnTheSecondRegionalPageWritesItsOwnKey) {
     Value r = runScenarioReport("career_regional_second.json");
     EXPECT_EQ(count(toasts(r), "Duel won: 2 - 1"), 1);
