@@ -5,6 +5,7 @@
 
 #include "app/demo_pilot.h"
 #include "app/runtime.h"
+#include "game/scenes/arenas/stadium_table.h"
 
 namespace {
 
@@ -40,5 +41,9 @@ void BM_OneOpponentMatch(benchmark::State& s) { playMatch(s, "arena1"); }
 void BM_ThreeOpponentMatch(benchmark::State& s) { playMatch(s, "arena4"); }
 BENCHMARK(BM_OneOpponentMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ThreeOpponentMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The regular match of each stadium 1..8, in its own bowl with its own props and moving parts.
+void BM_StadiumMatch(benchmark::State& s) { playMatch(s, game::scenes::stadiumEntry(int(s.range(0))).regularScene); }
+BENCHMARK(BM_StadiumMatch)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

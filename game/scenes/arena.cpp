@@ -10,6 +10,9 @@
 #include "game/battle/spin.h"
 #include "game/content/stadiums.h"
 #include "game/modes/aftercd.h"
+#include "game/modes/series/arena_setup.h"
+#include "game/battle/score.h"
+#include "game/scenes/attack_templates.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
 #include "game/scenes/tops.h"
@@ -67,6 +70,11 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
 
     launcher<DragRigidbody>(world, player, cam);
 
+    // One opponent plays a best-of-three series from the stadium selection; three play one round
+    // that ends in the result window.
+    if (spec.opponents == 1) seriesCreator(world, SeriesKind::Selection);
+    roundPause(world, camObj, SeriesKind::Selection, false);
+
     std::vector<GameObject*> opponents;
     for (int i = 0; i < spec.opponents; ++i) {
         Vector3 p = kOpponentStarts[i];
@@ -93,6 +101,15 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
     wld.win = &win;
     wld.lose = &lose;
     wld.twoplayer = spec.opponents == 1;
+    if (spec.opponents == 3) {
+        resultWindow(win, "");
+        resultWindow(lose, "");
+    }
+
+    // The special energy fills during the match and arms the chip's attack; the points it would
+    // count are not shown in a match.
+    GameObject& counter = world.create("Score");
+    buildSpecialAttack(world, counter.add<score>());
 
     // The countdown: the launcher is freed at 2.5 s, the opponents launch at 5 s.
     GameObject& cd = world.create("aftercd");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/modes/series/threeinst.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
@@ -11,6 +12,9 @@
 #include "game/scenes/career/career_pages.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
+#include "game/scenes/arenas/stadium_table.h"
+#include "game/scenes/menus/loading_scenes.h"
+#include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/shop/market_scene.h"
 
@@ -33,14 +37,44 @@ std::span<const SceneEntry> sceneTable() {
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
         {11, "market", s::buildMarketScene},
-        {12, "career", [](World& w) { s::buildCareerPage(w, 1); }},
-        {13, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
-        {14, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
-        {15, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
-        {16, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
-        {17, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
-        {18, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
-        {19, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
+        {12, "arena2", [](World& w) { s::buildRegularStadium(w, 2); }},
+        {13, "arena3", [](World& w) { s::buildRegularStadium(w, 3); }},
+        {14, "arena5", [](World& w) { s::buildRegularStadium(w, 5); }},
+        {15, "sea stadium", [](World& w) { s::buildRegularStadium(w, 6); }},
+        {16, "arena7", [](World& w) { s::buildRegularStadium(w, 7); }},
+        {17, "ArcadeCircle2", [](World& w) { s::buildArcadeStadium(w, 2); }},
+        {18, "ArcadeCircle3", [](World& w) { s::buildArcadeStadium(w, 3); }},
+        {19, "ArcadeCircle4", [](World& w) { s::buildArcadeStadium(w, 4); }},
+        {20, "ArcadeCircle5", [](World& w) { s::buildArcadeStadium(w, 5); }},
+        {21, "ArcadeCircle6", [](World& w) { s::buildArcadeStadium(w, 6); }},
+        {22, "ArcadeCircle7", [](World& w) { s::buildArcadeStadium(w, 7); }},
+        {23, "stadiumselect", s::buildStadiumSelectScene},
+        {24, "stadiumselectload", s::buildSelectionLoadScene},
+        {25, "arena1load", [](World& w) { s::buildStadiumLoadScene(w, 1, false); }},
+        {26, "arena2load", [](World& w) { s::buildStadiumLoadScene(w, 2, false); }},
+        {27, "arena3load", [](World& w) { s::buildStadiumLoadScene(w, 3, false); }},
+        {28, "arena4load", [](World& w) { s::buildStadiumLoadScene(w, 4, false); }},
+        {29, "arena5load", [](World& w) { s::buildStadiumLoadScene(w, 5, false); }},
+        {30, "sea stadiumload", [](World& w) { s::buildStadiumLoadScene(w, 6, false); }},
+        {31, "arena7load", [](World& w) { s::buildStadiumLoadScene(w, 7, false); }},
+        {32, "arena8load", [](World& w) { s::buildStadiumLoadScene(w, 8, false); }},
+        {33, "arcadecircle1load", [](World& w) { s::buildStadiumLoadScene(w, 1, true); }},
+        {34, "arcadecircle2load", [](World& w) { s::buildStadiumLoadScene(w, 2, true); }},
+        {35, "arcadecircle3load", [](World& w) { s::buildStadiumLoadScene(w, 3, true); }},
+        {36, "arcadecircle4load", [](World& w) { s::buildStadiumLoadScene(w, 4, true); }},
+        {37, "arcadecircle5load", [](World& w) { s::buildStadiumLoadScene(w, 5, true); }},
+        {38, "arcadecircle6load", [](World& w) { s::buildStadiumLoadScene(w, 6, true); }},
+        {39, "arcadecircle7load", [](World& w) { s::buildStadiumLoadScene(w, 7, true); }},
+        {40, "arcadecircle8load", [](World& w) { s::buildStadiumLoadScene(w, 8, true); }},
+        {41, "loader", s::buildLoaderScene},
+        {42, "career", [](World& w) { s::buildCareerPage(w, 1); }},
+        {43, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
+        {44, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
+        {45, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
+        {46, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
+        {47, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
+        {48, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
+        {49, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
     };
     return table;
 }
@@ -57,10 +91,11 @@ std::span<const TemplateEntry> templateTable() {
         {"Attack4", buildAttack4},
         {"Attack7", buildAttack7},
         {"Attack10", buildAttack10},
+        {"3round", buildThreeRoundTemplate},
+        {"3roundc", buildThreeRoundCTemplate},
+        {"3roundcr", buildThreeRoundCrTemplate},
         {"tournament controller", s::buildLocalTournamentTemplate},
         {"tournament controller2", s::buildRegionalTournamentTemplate},
-        {"3roundc", s::buildLocalSeriesTemplate},
-        {"3roundcr", s::buildRegionalSeriesTemplate},
     };
     return table;
 }

@@ -73,9 +73,11 @@ const Value* field(const Value* object, const std::string& name) {
     return f ? f->find(name) : nullptr;
 }
 
+// The toasts of results and pages, without the series' "Round N/3".
 std::vector<std::string> toasts(const Value& report) {
     std::vector<std::string> t;
-    for (const Value* e : eventsOfKind(report, "toast")) t.push_back(e->find("text")->asString());
+    for (const Value* e : eventsOfKind(report, "toast"))
+        if (!e->find("text")->asString().starts_with("Round ")) t.push_back(e->find("text")->asString());
     return t;
 }
 
@@ -312,15 +314,18 @@ TEST(CareerScenario, ARegionalWinIsOnDiskBeforeTheGameGoesOn) {
     const fs::path log = dir / "log.txt";
     pid_t pid = spawnKorvalin({"--headless", "--scenario", scenario, "--store", storeFile, "--report", (dir / "r.json").string()}, log);
     ASSERT_GT(pid, 0);
-    bool stored = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);  // a hang guard only
-    while (!stored && std::chrono::steady_clock::now() < deadline) {
-        stored = readFile(log).find("regional win stored: b8r1") != std::string::npos;
-        if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(pid, SIGKILL);
+    bool stored = false, exited = false;
     int st = 0;
-    waitpid(pid, &st, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);  // a hang guard only
+    while (!stored && !exited && std::chrono::steady_clock::now() < deadline) {
+        stored = readFile(log).find("regional win stored: b8r1") != std::string::npos;
+        exited = !stored && waitpid(pid, &st, WNOHANG) == pid;
+        if (!stored && !exited) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &st, 0);
+    }
     ASSERT_TRUE(stored) << readFile(log);
     EXPECT_TRUE(WIFSIGNALED(st)) << "the game ended by itself before it could be killed";
 

@@ -14,7 +14,6 @@
 #include "game/content/meshes.h"
 #include "game/content/parts.h"
 #include "game/modes/experience.h"
-#include "game/modes/three_round.h"
 #include "game/modes/tournament/career.h"
 #include "game/modes/tournament/pages.h"
 #include "game/modes/tournaments.h"
@@ -362,18 +361,6 @@ GameObject& buildLocalTournamentTemplate(engine::World& w) {
 GameObject& buildRegionalTournamentTemplate(engine::World& w) {
     GameObject& o = w.create("tournament controller2");
     o.add<regionaltournament>();
-    return o;
-}
-
-GameObject& buildLocalSeriesTemplate(engine::World& w) {
-    GameObject& o = w.create("3roundc");
-    o.add<threeroundsystemc>().t = &o;
-    return o;
-}
-
-GameObject& buildRegionalSeriesTemplate(engine::World& w) {
-    GameObject& o = w.create("3roundcr");
-    o.add<threeroundsystemcr>().t = &o;
     return o;
 }
 

@@ -26,7 +26,5 @@ std::string careerTitle(int page);
 
 engine::GameObject& buildLocalTournamentTemplate(engine::World& world);
 engine::GameObject& buildRegionalTournamentTemplate(engine::World& world);
-engine::GameObject& buildLocalSeriesTemplate(engine::World& world);
-engine::GameObject& buildRegionalSeriesTemplate(engine::World& world);
 
 }  // namespace game::scenes

@@ -10,7 +10,7 @@
 #include "game/battle/spin.h"
 #include "game/content/stadiums.h"
 #include "game/modes/aftercd.h"
-#include "game/modes/three_round.h"
+#include "game/modes/series/arena_setup.h"
 #include "game/modes/tournament/pages.h"
 #include "game/modes/tournaments.h"
 #include "game/parts/ddload.h"
@@ -116,7 +116,11 @@ void tournamentArena(engine::World& world, bool regional, const std::string& pag
     count.bey1 = player.getComponent<engine::Rigidbody>();
     count.bey11 = &playerSpin;
 
-    world.create("threeinst").add<threeinst>().roundsys = engine::Template{regional ? "3roundcr" : "3roundc"};
+    // The duel's series, and the pause: Exit leaves for the main menu, which ends the series and a
+    // local bracket cleanly (a regional tournament keeps its stored wins).
+    const SeriesKind kind = regional ? SeriesKind::RegionalTournament : SeriesKind::LocalTournament;
+    seriesCreator(world, kind);
+    roundPause(world, camObj, kind, true);
 }
 
 }  // namespace
