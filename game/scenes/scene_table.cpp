@@ -17,6 +17,8 @@
 #include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/shop/market_scene.h"
+#include "game/scenes/shop/partselector_scene.h"
+#include "game/scenes/shop/workshop_scene.h"
 
 namespace game {
 
@@ -67,14 +69,16 @@ std::span<const SceneEntry> sceneTable() {
         {39, "arcadecircle7load", [](World& w) { s::buildStadiumLoadScene(w, 7, true); }},
         {40, "arcadecircle8load", [](World& w) { s::buildStadiumLoadScene(w, 8, true); }},
         {41, "loader", s::buildLoaderScene},
-        {42, "career", [](World& w) { s::buildCareerPage(w, 1); }},
-        {43, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
-        {44, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
-        {45, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
-        {46, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
-        {47, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
-        {48, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
-        {49, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
+        {42, "workshop", s::buildWorkshopScene},
+        {43, "partselector", s::buildPartSelectorScene},
+        {44, "career", [](World& w) { s::buildCareerPage(w, 1); }},
+        {45, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
+        {46, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
+        {47, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
+        {48, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
+        {49, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
+        {50, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
+        {51, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
     };
     return table;
 }
