@@ -9,6 +9,7 @@
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 #include "game/scenes/attack_templates.h"
+#include "game/scenes/career/career_pages.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/arenas/stadium_table.h"
@@ -77,6 +78,14 @@ std::span<const SceneEntry> sceneTable() {
         {45, "mainmenu2", s::buildMainMenuScene},
         {46, "options", s::buildOptionsScreen},
         {47, "howtoplay", s::buildHowToPlayScene},
+        {48, "career", [](World& w) { s::buildCareerPage(w, 1); }},
+        {49, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
+        {50, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
+        {51, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
+        {52, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
+        {53, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
+        {54, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
+        {55, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
     };
     return table;
 }
@@ -99,6 +108,8 @@ std::span<const TemplateEntry> templateTable() {
         {"aback 1", buildMenuBackground},
         {"Help", s::buildHelpWindow},
         {"Page flip", s::buildPageFlip},
+        {"tournament controller", s::buildLocalTournamentTemplate},
+        {"tournament controller2", s::buildRegionalTournamentTemplate},
     };
     return table;
 }
