@@ -101,3 +101,13 @@ TEST(OptionsScenario, MouseDragOnTheSwipePadSteersThePlayersTop) {
     EXPECT_GT(steered - before, 2.0);
     EXPECT_GT(steered - drifted, 2.0);
 }
+
+// The tabs of the real options screen open their windows; Escape shuts a window before it leaves.
+TEST(OptionsScenario, TheScreensTabsOpenTheirWindowsAndEscapeShutsThemFirst) {
+    Value r = runScenarioReport("options_tabs.json");
+    EXPECT_EQ(field(snapshotObject(r, "audio open", "Options screen"), "showaudio"), 1);
+    EXPECT_EQ(field(snapshotObject(r, "audio open", "Options screen"), "showvideo"), 0);
+    EXPECT_EQ(field(snapshotObject(r, "audio closed", "Options screen"), "showaudio"), 0);
+    EXPECT_EQ(field(snapshotObject(r, "graphics open", "Options screen"), "showvideo"), 1);
+    EXPECT_EQ(r.find("scene")->asString(), "mainmenu2");
+}

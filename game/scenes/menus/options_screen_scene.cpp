@@ -4,6 +4,9 @@
 #include "game/ui/help/help_window.h"
 #include "game/ui/menu/background.h"
 #include "game/ui/menu/menu.h"
+#include "game/ui/options/autocalibrateonoff.h"
+#include "game/ui/options/options_behaviours.h"
+#include "game/ui/options/options_scene.h"
 
 namespace game::scenes {
 
@@ -40,7 +43,20 @@ void buildOptionsScreen(engine::World& world) {
     stats.setActive(false);
     tabs.statistics = &stats;
 
-    buildHelpWindow(world).setActive(false);
+    engine::GameObject& help = buildHelpWindow(world);
+    help.setActive(false);
+
+    // The option windows and their side buttons; the tabs open them, and the help window shuts
+    // both while it is open.
+    autocalibrateonoff& windows = optionsWindows(world, screen);
+    tabs.script = &windows;
+    tabs.showaudio = &windows.showaudio;
+    tabs.showvideo = &windows.showvideo;
+    tabs.showcontrol = &windows.showcontrol;
+    if (auto* helpScroll = help.getComponent<GUITouchScrollJS>()) {
+        helpScroll->cal1 = screen.getComponent<calibrate>();
+        helpScroll->cal2 = &windows;
+    }
 }
 
 }  // namespace game::scenes

@@ -288,6 +288,9 @@ void StatisticsPanel::onGui() {
 bool closeOpenWindow() {
     if (!engine::World::hasCurrent()) return false;
     engine::World& w = engine::World::current();
+    // An options window shuts itself on this Escape (whichever of the two sees it first): the
+    // screen stays.
+    if (StateManager::optionsWindow) return true;
     if (StateManager::state == State::HelpScreen || StateManager::state == State::ChangeLog) {
         if (engine::GameObject* help = w.find("Help")) {
             if (auto* h = help->getComponent<GUITouchScrollJS>()) {
