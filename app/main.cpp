@@ -15,6 +15,7 @@
 #include "app/scenario_runner.h"
 #include "engine/platform/window.h"
 #include "game/battle/spin.h"
+#include "game/services/version.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
     cli.add_flag("--demo", o.demo, "Play a demo match in which the game pulls the launcher for you");
     cli.add_option("--seconds", o.seconds, "How long a headless scene runs");
+    cli.set_version_flag("--version", std::string(game::services::gameVersion()));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -11,6 +11,9 @@
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/audio/musicplayer.h"
+#include "game/effects/helpers.h"
+#include "game/services/google_play.h"
 
 namespace game {
 
@@ -46,6 +49,11 @@ std::span<const TemplateEntry> templateTable() {
         {"Attack4", buildAttack4},
         {"Attack7", buildAttack7},
         {"Attack10", buildAttack10},
+        {kAudioPlayerTemplate, buildAudioPlayerTemplate},
+        {kMusicEnablerTemplate, buildMusicEnablerTemplate},
+        {services::kAchievementsOpenerTemplate, buildAchievementsOpenerTemplate},
+        {services::kLeaderboardsOpenerTemplate, buildLeaderboardsOpenerTemplate},
+        {kFireworkTemplate, buildFireworkTemplate},
     };
     return table;
 }

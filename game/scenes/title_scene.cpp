@@ -3,6 +3,7 @@
 #include "game/parts/ddload.h"
 #include "game/parts/unlock_parts.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/services/menu_services.h"
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -33,6 +34,8 @@ void buildTitleScene(engine::World& world) {
     // The achievement tracker lives for the whole run; the title screen is shown once per run.
     if (!world.findIncludingInactive("AchievementsManager"))
         world.create("AchievementsManager").add<AchievementsManager>();
+    // Music, the games-service question, the advertising receiver and the version notice.
+    addMenuServices(world);
 }
 
 }  // namespace game::scenes

@@ -81,6 +81,13 @@ inline constexpr const char* kAp = "ap";              // with "unlocked": delete
 inline constexpr const char* kUnlocked = "unlocked";
 inline constexpr const char* kCount = "Count";        // deleted by the resolution notice
 
+// ---- platform services ----
+// (s) achievements earned while nobody was signed in, reported at the next sign-in: identifiers
+// separated by ","
+inline constexpr const char* kPendingAchievements = "PendingAchievements";
+// (s) the address of the published version file; absent: the maker's server
+inline constexpr const char* kVersionCheckUrl = "VersionCheckUrl";
+
 // ---- numbered families (n in decimal, no leading zeros) ----
 enum class PartKind { Attack, Disk, Base, Chip };
 
