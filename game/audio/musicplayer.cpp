@@ -18,7 +18,8 @@ bool musicOn() { return engine::store().getInt(keys::kMusic) == 1; }
 float musicVolume() { return std::clamp(engine::store().getFloat(keys::kMusicVolume), 0.0f, 1.0f); }
 }  // namespace
 
-std::vector<std::string> soundtrack() { return {"music_menu", "music_battle", "music_arcade"}; }
+// Listed so that the turn of the playlist at the start begins with the calm menu track.
+std::vector<std::string> soundtrack() { return {"music_arcade", "music_menu", "music_battle"}; }
 
 // ---------------------------------------------------------------- musicplayer
 
