@@ -131,9 +131,11 @@ public:
     bool reelOpen() const { return bool(reel_); }
     float reelLeft() const { return reelLeft_; }
 
-private:
+    // What the dialog's buttons and the reel's end do.
     void answerConsent(const char* answer);
     void endReel(bool watched);
+
+private:
     std::function<void(std::string)> consent_;
     std::function<void(bool)> reel_;
     float reelLeft_ = 0;
