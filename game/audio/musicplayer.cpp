@@ -90,6 +90,7 @@ void musicplayer::inspect(engine::Inspector& in) const {
     if (auto* src = gameObject().getComponent<engine::AudioSource>()) {
         in.field("playing", src->isPlaying());
         in.field("volume", src->volume);
+        in.field("songTime", src->time());
     }
 }
 

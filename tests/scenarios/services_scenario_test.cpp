@@ -1,0 +1,85 @@
+// The platform services as a player meets them, played by the real executable: the games-service
+// question and what a sign-in reports, the version notice, and the music across scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_korvalin.h"
+
+using namespace testing_support;
+using engine::json::Value;
+
+namespace {
+
+// The fields of an object in a snapshot with the given label, or nullptr.
+const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
+    for (const Value* e : eventsOfKind(report, "snapshot")) {
+        if (e->find("label")->asString() != label) continue;
+        for (const Value& o : e->find("objects")->asArray())
+            if (o.find("name")->asString() == name) return &o;
+    }
+    return nullptr;
+}
+
+std::string field(const Value* object, const char* name) {
+    if (!object || !object->find("fields") || !object->find("fields")->find(name)) return "(none)";
+    return engine::json::dump(*object->find("fields")->find(name));
+}
+
+}  // namespace
+
+TEST(ServicesScenario, AchievementsEarnedBeforeSigningInAreReportedByTheSignIn) {
+    Value report = runScenarioReport("services_signed_out_unlock.json");
+    const Value* asked = snapshotObject(report, "asked", "GPG dialog");
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(asked->find("active")->asBool()) << "a first start asks whether to use the service";
+    EXPECT_FALSE(snapshotObject(report, "after sign-in", "GPG dialog")->find("active")->asBool());
+
+    std::vector<std::string> accepted;
+    for (const Value* e : eventsOfKind(report, "achievement"))
+        if (e->find("ok")->asBool()) accepted.push_back(e->find("id")->asString());
+    // The wins and matches were counted while nobody was signed in.
+    for (const char* id : {"achievement_hello_world", "achievement_1st_win", "achievement_1st_match"})
+        EXPECT_NE(std::find(accepted.begin(), accepted.end(), id), accepted.end()) << id;
+    EXPECT_EQ(engine::json::dump(*storeValue(report, "GPG")), R"({"int":1})");
+    EXPECT_EQ(storeValue(report, "PendingAchievements"), nullptr) << "nothing is left waiting";
+}
+
+TEST(ServicesScenario, TheVersionNoticeShowsANewerNumberAndGoesOnFailures) {
+    struct Case {
+        const char* file;
+        bool shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"services_version_newer.json", true, R"("Update: 99.0.1 available!")"},
+        {"services_version_garbage.json", false, R"("")"},
+        {"services_version_unreachable.json", false, R"("")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Value report = runScenarioReport(c.file);
+        const Value* notice = snapshotObject(report, "notice", "VersionNumber");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->find("active")->asBool(), c.shown);
+        EXPECT_EQ(field(notice, "text"), c.text);
+        EXPECT_EQ(field(notice, "audioPlaying"), c.shown ? "true" : "false") << "the chime comes with the notice";
+    }
+}
+
+TEST(ServicesScenario, MusicPlaysOnAcrossAnArenaAndBackWithoutRestarting) {
+    Value report = runScenarioReport("services_music_across_scenes.json");
+    double last = -1;
+    for (const char* label : {"title", "arena", "back"}) {
+        SCOPED_TRACE(label);
+        const Value* player = snapshotObject(report, label, "audioplayer(Clone)");
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(field(player, "playing"), "true");
+        EXPECT_EQ(field(player, "starts"), "1") << "one start: the same song played on";
+        EXPECT_EQ(field(player, "volume"), "0.5");
+        const double at = player->find("fields")->find("songTime")->asNumber();
+        EXPECT_GT(at, last);
+        last = at;
+    }
+    EXPECT_GT(last, 4.0);
+}
