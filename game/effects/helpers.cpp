@@ -200,7 +200,7 @@ engine::GameObject& buildFireworkTemplate(engine::World& world) {
     auto& ps = o.add<engine::ParticleSystem>();
     ps.loop = false;
     ps.duration = 1;
-    ps.enableEmission = false;
+    ps.emissionRate = 0;  // everything comes in the one burst
     ps.bursts = {{0.0f, 120}};
     ps.shape = engine::ParticleShape::Sphere;
     ps.shapeRadius = 0.1f;
@@ -208,7 +208,7 @@ engine::GameObject& buildFireworkTemplate(engine::World& world) {
     ps.speedRandomness = 0.5f;
     ps.startLifetime = 1.6f;
     ps.lifetimeRandomness = 0.4f;
-    ps.startSize = 0.18f;
+    ps.startSize = 0.3f;
     ps.gravityModifier = 0.35f;
     ps.damping = 0.6f;
     ps.colorOverLifetime = true;

@@ -154,14 +154,10 @@ void GamesScreens::drawAchievements(float w, float h) {
         const engine::Color bg = a.unlocked ? engine::Color(0.16f, 0.30f, 0.22f, 0.95f) : engine::Color(0.14f, 0.16f, 0.24f, 0.95f);
         gui::box({0, ry, rw, kRow}, "", panelStyle(bg));
         // The medal: gold when earned, a grey ring while locked.
-        gui::box({8, ry + 9, 36, 36}, a.unlocked ? "★" : "",
-                 [&] {
-                     auto st = panelStyle(a.unlocked ? engine::Color(0.95f, 0.75f, 0.2f, 1) : engine::Color(0.3f, 0.32f, 0.4f, 1), 18);
-                     st.normal.text = engine::Color(0.3f, 0.2f, 0.0f, 1);
-                     st.alignment = gui::TextAnchor::MiddleCenter;
-                     st.fontSize = 18;
-                     return st;
-                 }());
+        gui::box({8, ry + 9, 36, 36}, "",
+                 panelStyle(a.unlocked ? engine::Color(0.95f, 0.75f, 0.2f, 1) : engine::Color(0.3f, 0.32f, 0.4f, 1), 18));
+        gui::box({17, ry + 18, 18, 18}, "",
+                 panelStyle(a.unlocked ? engine::Color(1, 0.92f, 0.55f, 1) : engine::Color(0.2f, 0.22f, 0.3f, 1), 9));
         const engine::Color titleColour = a.unlocked ? engine::Color(1, 1, 1, 1) : engine::Color(0.8f, 0.82f, 0.88f, 1);
         gui::label({54, ry + 4, rw - 210, 22}, t ? t->title : (a.title.empty() ? a.id : a.title),
                    textStyle(15, titleColour, gui::TextAnchor::MiddleLeft, true));
