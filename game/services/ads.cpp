@@ -246,6 +246,7 @@ void AdScreens::onDestroy() {
 void AdScreens::showConsentForm(std::function<void(std::string)> done) {
     if (consent_) consent_("");  // a form asked again replaces the open one
     consent_ = std::move(done);
+    consentFocus_ = 0;
 }
 
 void AdScreens::showRewardedVideo(std::function<void(bool)> done) {
@@ -273,10 +274,15 @@ void AdScreens::update() {
         const float dt = world().time().unscaledDeltaTime;
         reelTime_ += dt;
         reelLeft_ = std::max(0.0f, reelLeft_ - dt);
-        if (engine::Input::getKeyDown(engine::Key::Escape)) endReel(false);
+        // Escape or Enter is the keyboard's Skip.
+        if (engine::Input::getKeyDown(engine::Key::Escape) || engine::Input::getKeyDown(engine::Key::Enter)) endReel(false);
         else if (reelLeft_ <= 0) endReel(true);
     } else if (consent_) {
+        if (engine::Input::getKeyDown(engine::Key::Left)) consentFocus_ = 0;
+        if (engine::Input::getKeyDown(engine::Key::Right) || engine::Input::getKeyDown(engine::Key::Tab))
+            consentFocus_ = engine::Input::getKeyDown(engine::Key::Tab) ? 1 - consentFocus_ : 1;
         if (engine::Input::getKeyDown(engine::Key::Escape)) answerConsent("false");
+        else if (engine::Input::getKeyDown(engine::Key::Enter)) answerConsent(consentFocus_ == 0 ? "true" : "false");
     }
 }
 
@@ -309,6 +315,9 @@ void AdScreens::onGui() {
                    "Rewarded videos pay experience points. May the advertising partner use data about this device "
                    "to choose the videos you see? You can change this in the options at any time.",
                    style(engine::Color::clear(), 0, engine::Color(0.85f, 0.88f, 0.95f, 1), 13));
+        // The answer Enter gives carries a gold edge.
+        gui::box({consentFocus_ == 0 ? x + 27 : x + pw - 193, y + 127, 166, 46}, "",
+                 style(engine::Color(1, 0.8f, 0.3f, 0.9f), 8));
         if (gui::button({x + 30, y + 130, 160, 40}, "Accept")) answerConsent("true");
         if (gui::button({x + pw - 190, y + 130, 160, 40}, "Decline")) answerConsent("false");
         return;

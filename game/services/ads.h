@@ -140,6 +140,7 @@ private:
     std::function<void(bool)> reel_;
     float reelLeft_ = 0;
     float reelTime_ = 0;
+    int consentFocus_ = 0;  // 0 Accept, 1 Decline
 };
 
 namespace services {

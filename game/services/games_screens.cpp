@@ -73,6 +73,7 @@ void GamesScreens::awake() { world().dontDestroyOnLoad(gameObject()); }
 void GamesScreens::reload(const engine::GamesScreen& s) {
     shown = s;
     scroll = {0, 0};
+    if (s.board.empty()) selected = 0;
     achievements.clear();
     scores.clear();
     engine::GamesService* games = gamesService();
@@ -110,9 +111,24 @@ void GamesScreens::update() {
         close();
         return;
     }
+    const bool down = engine::Input::getKeyDown(engine::Key::Down), up = engine::Input::getKeyDown(engine::Key::Up);
+    if (shown.kind == engine::GamesScreen::Leaderboards && shown.board.empty()) {
+        if (boards.empty()) return;
+        selected = std::clamp(selected + (down ? 1 : 0) - (up ? 1 : 0), 0, int(boards.size()) - 1);
+        // Keep the picked row in view.
+        const float rowTop = float(selected) * 40;
+        if (rowTop < scroll.y) scroll.y = rowTop;
+        if (rowTop + 34 > scroll.y + viewHeight_) scroll.y = rowTop + 34 - viewHeight_;
+        if (engine::Input::getKeyDown(engine::Key::Enter)) games->showLeaderboardUI(boards[size_t(selected)].id);
+        return;
+    }
+    if (shown.kind == engine::GamesScreen::Leaderboards && engine::Input::getKeyDown(engine::Key::Left)) {
+        games->showLeaderboardUI(std::nullopt);
+        return;
+    }
     const float maxScroll = std::max(0.0f, contentHeight_ - viewHeight_);
-    if (engine::Input::getKeyDown(engine::Key::Down)) scroll.y = std::min(maxScroll, scroll.y + 40);
-    if (engine::Input::getKeyDown(engine::Key::Up)) scroll.y = std::max(0.0f, scroll.y - 40);
+    if (down) scroll.y = std::min(maxScroll, scroll.y + 40);
+    if (up) scroll.y = std::max(0.0f, scroll.y - 40);
 }
 
 void GamesScreens::onGui() {
@@ -196,7 +212,11 @@ void GamesScreens::drawBoards(float w, float h) {
     viewHeight_ = view.height;
     gui::beginScrollView(view, scroll, {0, 0, view.width - 16, std::max(contentHeight_, view.height)});
     float ry = 0;
-    for (const auto& b : boards) {
+    for (size_t i = 0; i < boards.size(); ++i) {
+        const auto& b = boards[i];
+        // The row the keys point at carries a gold edge.
+        if (int(i) == selected)
+            gui::box({-3, ry - 3, view.width - 14, 40}, "", panelStyle(engine::Color(1, 0.8f, 0.3f, 0.9f), 8));
         if (gui::button({0, ry, view.width - 20, 34}, stadiumOf(b.id, boards)))
             if (engine::GamesService* games = gamesService()) games->showLeaderboardUI(b.id);
         ry += 40;

@@ -3,7 +3,8 @@
 // achievements (every achievement with its title, description, progress and unlock date) and the
 // leaderboards (the list of stadium boards, and one board's ranked scores with the player's row
 // marked). The service says which screen is open (GamesService::screen()); this persistent
-// object draws it and closes it on "Close", Escape or Back. Arrow keys scroll the lists.
+// object draws it and closes it on "Close", Escape or Back. Up and Down scroll the lists (and pick
+// a board in the list of boards, Enter opens it); Left goes from a board back to the list.
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     std::vector<engine::ScoreView> scores;
     std::string player;  // the signed-in profile's name, for marking its row
     engine::Vector2 scroll{0, 0};
+    int selected = 0;  // the list of boards: the row Enter opens
 
 private:
     void reload(const engine::GamesScreen& s);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/kit.h"
 #include "game/modes/achievements.h"
@@ -20,6 +22,7 @@ class SignIn : public game::testing::GamesWorld {
 protected:
     SignIn() {
         game::services::configure(*games);
+        world.addModule(input);
         world.addModule(std::make_shared<engine::Tweens>());
         world.addTemplate(game::services::kAchievementsOpenerTemplate, game::buildAchievementsOpenerTemplate);
         world.addTemplate(game::services::kLeaderboardsOpenerTemplate, game::buildLeaderboardsOpenerTemplate);
@@ -28,6 +31,11 @@ protected:
     }
     void run(int frames = 3) {
         for (int i = 0; i < frames; ++i) world.frame(1.0 / 60);
+    }
+    std::shared_ptr<engine::Input> input = std::make_shared<engine::Input>();
+    void key(engine::Key k) {
+        input->scripted().pressKey(k);
+        run(2);
     }
     bool unlocked(const std::string& id) {
         for (const auto& a : games->achievements())
@@ -204,4 +212,32 @@ TEST_F(SignIn, NarrowScreensMoveTheLeaderboardButton) {
         EXPECT_EQ(o.transform().position() == engine::Vector3(1, 2, 3), width < 330) << width;
         world.destroyImmediate(o);
     }
+}
+
+TEST_F(SignIn, TheKeyboardAloneWalksTheBoardsAndClosesTheScreens) {
+    world.loadSceneNow("empty");
+    signIn();
+    game::services::openLeaderboards(world);
+    run(3);
+    auto* screens = world.find(game::kGamesScreensName)->getComponent<game::GamesScreens>();
+    ASSERT_EQ(screens->boards.size(), game::services::boardTexts().size());
+    key(engine::Key::Down);
+    key(engine::Key::Down);
+    key(engine::Key::Up);
+    key(engine::Key::Down);
+    key(engine::Key::Enter);
+    run(2);
+    EXPECT_EQ(screens->shown.board, screens->boards[2].id);
+    key(engine::Key::Left);
+    EXPECT_TRUE(screens->shown.board.empty());
+    EXPECT_EQ(screens->shown.kind, engine::GamesScreen::Leaderboards);
+    key(engine::Key::Escape);
+    EXPECT_EQ(games->screen().kind, engine::GamesScreen::None);
+
+    game::services::openAchievements(world);
+    run(3);
+    key(engine::Key::Down);
+    EXPECT_GT(screens->scroll.y, 0.0f) << "the list scrolls";
+    key(engine::Key::Escape);
+    EXPECT_EQ(games->screen().kind, engine::GamesScreen::None);
 }
