@@ -3,21 +3,54 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/demo_pilot.h"
+#include "app/icons.h"
 #include "app/report.h"
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "engine/core/log.h"
+#include "engine/ui/toast.h"
 #include "engine/platform/window.h"
 #include "game/battle/spin.h"
-#include "game/services/version.h"
+#include "game/state/keys.h"
+#include "game/version.h"
 
 namespace {
+
+// Text from outside (a scene name, a file's contents in an error) as the terminal should see it:
+// control characters and bytes that are not UTF-8 shown as \xNN, never sent raw.
+std::string forTerminal(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = engine::json::utf8SequenceLength(s, i);
+        if (c >= 0x20 && c != 0x7F && n > 0 && !(n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0)) {
+            out.append(s, i, n);
+            i += n;
+            continue;
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", c);
+        out += buf;
+        ++i;
+    }
+    return out;
+}
+
+// "no scene named X" and the names there are, so a typo is one look away from its fix.
+int noSuchScene(app::Runtime& rt, const std::string& where, const std::string& scene) {
+    std::cerr << "korvalin: " << forTerminal(where) << "no scene named \"" << forTerminal(scene) << "\"; the scenes are:";
+    for (int i = 0; i < rt.world().sceneCount(); ++i) std::cerr << (i ? ", " : " ") << rt.world().sceneName(i);
+    std::cerr << "\n";
+    return 2;
+}
 
 struct Options {
     bool headless = false;
@@ -30,7 +63,12 @@ struct Options {
     double at = 1.0;
     std::string window = "1280x720";
     bool fullscreen = false;
+    bool windowed = false;
     bool demo = false;
+    bool version = false;
+    bool listScenes = false;
+    bool windowSet = false;  // --window was given
+    std::string icons;
     double seconds = 10.0;
 };
 
@@ -39,22 +77,19 @@ int runScenarioMode(const Options& o) {
     try {
         s = app::loadScenario(o.scenario);
     } catch (const app::ScenarioError& e) {
-        std::cerr << "korvalin: " << e.what() << "\n";
+        std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 2;
     }
     app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = s.seed,
                                         .screenWidth = s.screenWidth, .screenHeight = s.screenHeight});
     for (auto& e : s.store) rt.store().set(e.key, e.value);
     std::string scene = s.scene.value_or(o.scene.empty() ? rt.world().sceneName(0) : o.scene);
-    if (!rt.world().hasScene(scene)) {
-        std::cerr << "korvalin: " << o.scenario << ": no scene named \"" << scene << "\"\n";
-        return 2;
-    }
+    if (!rt.world().hasScene(scene)) return noSuchScene(rt, o.scenario + ": ", scene);
     try {
         rt.world().loadSceneNow(scene);
         app::runScenario(s, app::ScenarioRun{rt.world(), rt.store(), rt.scriptedInput()}, o.scenario);
     } catch (const app::ScenarioError& e) {
-        std::cerr << "korvalin: " << e.what() << "\n";
+        std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 2;
     }
     if (!o.report.empty()) app::writeReport(app::buildReport(rt.world(), rt.store()), o.report);
@@ -80,10 +115,7 @@ void startDemoMatch(app::Runtime& rt, const std::string& scene) {
 int runDemoMatch(const Options& o) {
     app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = o.seed});
     std::string scene = o.scene.empty() ? "arena1" : o.scene;
-    if (!rt.world().hasScene(scene)) {
-        std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
-        return 2;
-    }
+    if (!rt.world().hasScene(scene)) return noSuchScene(rt, "", scene);
     startDemoMatch(rt, scene);
     std::cout << "demo match in " << scene << ": the pilot pulls the launcher at 2.8 s, opponents go at 5 s\n";
     engine::GameObject* win = nullptr;
@@ -111,10 +143,7 @@ int runDemoMatch(const Options& o) {
 int runHeadlessScene(const Options& o) {
     app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = o.seed});
     std::string scene = o.scene.empty() ? rt.world().sceneName(0) : o.scene;
-    if (!rt.world().hasScene(scene)) {
-        std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
-        return 2;
-    }
+    if (!rt.world().hasScene(scene)) return noSuchScene(rt, "", scene);
     startAt(rt, scene);
     rt.world().advance(o.seconds);
     auto report = app::buildReport(rt.world(), rt.store());
@@ -123,22 +152,55 @@ int runHeadlessScene(const Options& o) {
     return 0;
 }
 
+// The window as the last run left it, unless the command line says otherwise; a screenshot run
+// always gets exactly the window it asks for.
+void restoreWindow(const Options& o, engine::Store& store, engine::Device& dev, engine::WindowOptions& w) {
+    namespace k = game::keys;
+    dev.showFrameRate = store.getInt(k::kFPS) == 1;
+    if (!o.screenshot.empty()) return;
+    if (!o.windowSet && store.getInt(k::kWindowWidth) >= 64 && store.getInt(k::kWindowHeight) >= 64) {
+        w.width = std::min(store.getInt(k::kWindowWidth), 16384);
+        w.height = std::min(store.getInt(k::kWindowHeight), 16384);
+    }
+    if (store.hasKey(k::kWindowX) && store.hasKey(k::kWindowY)) {
+        dev.windowX = store.getInt(k::kWindowX);
+        dev.windowY = store.getInt(k::kWindowY);
+    }
+    if (!o.fullscreen && !o.windowed) w.fullscreen = store.getInt(k::kFullscreen) == 1;
+}
+
+void rememberWindow(engine::Store& store, const engine::Device& dev) {
+    namespace k = game::keys;
+    store.setInt(k::kFPS, dev.showFrameRate ? 1 : 0);
+    store.setInt(k::kFullscreen, dev.fullscreen ? 1 : 0);
+    if (dev.windowWidth >= 64 && dev.windowHeight >= 64) {
+        store.setInt(k::kWindowWidth, dev.windowWidth);
+        store.setInt(k::kWindowHeight, dev.windowHeight);
+        store.setInt(k::kWindowX, dev.windowX);
+        store.setInt(k::kWindowY, dev.windowY);
+    }
+}
+
 int runWindowedGame(const Options& o) {
     engine::WindowOptions w;
     if (!engine::parseWindowSize(o.window, w.width, w.height)) {
         std::cerr << "korvalin: --window takes WxH, for example 1280x720\n";
         return 2;
     }
-    w.fullscreen = o.fullscreen;
+    w.fullscreen = o.fullscreen && !o.windowed;
     w.screenshotPath = o.screenshot;
     w.screenshotAt = o.at;
     app::Runtime rt(app::RuntimeOptions{.headless = false, .storePath = o.storePath, .seed = o.seed,
                                         .screenWidth = w.width, .screenHeight = w.height});
+    // A player's run keeps its log beside the store, with the two runs before it.
+    if (o.screenshot.empty()) engine::log::keepInFile(rt.dataFolder() / "korvalin.log");
+    restoreWindow(o, rt.store(), rt.world().device(), w);
+    if (rt.store().lockedByAnotherCopy())
+        engine::ui::toast(rt.world(), "Korvalin is already running: progress made here is not saved", 6);
+    w.screenshotFolder = (rt.dataFolder() / "screenshots").string();
+    if (o.screenshot.empty()) w.onShutdown = [&rt](engine::World& world) { rememberWindow(rt.store(), world.device()); };
     std::string scene = o.scene.empty() ? (o.demo ? "arena1" : rt.world().sceneName(0)) : o.scene;
-    if (!rt.world().hasScene(scene)) {
-        std::cerr << "korvalin: no scene named \"" << scene << "\"\n";
-        return 2;
-    }
+    if (!rt.world().hasScene(scene)) return noSuchScene(rt, "", scene);
     if (o.demo) startDemoMatch(rt, scene);
     else startAt(rt, scene);
     return engine::runWindowed(rt.world(), w);
@@ -147,33 +209,55 @@ int runWindowedGame(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (and is reported) instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options o;
     CLI::App cli{"Korvalin: spinning-top battles"};
-    cli.add_flag("--headless", o.headless, "Run without a window");
-    cli.add_option("--scene", o.scene, "Scene to start in (default: the title screen)");
-    cli.add_option("--store", o.storePath, "Settings store file (default: in the XDG data folder)");
-    cli.add_option("--seed", o.seed, "Random seed");
-    cli.add_option("--scenario", o.scenario, "Play a scenario file (with --headless)");
-    cli.add_option("--report", o.report, "Write a JSON report at the end (with --headless)");
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds, then quit");
-    cli.add_option("--at", o.at, "Game time of the screenshot in seconds");
-    cli.add_option("--window", o.window, "Window size WxH");
-    cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen");
-    cli.add_flag("--demo", o.demo, "Play a demo match in which the game pulls the launcher for you");
-    cli.add_option("--seconds", o.seconds, "How long a headless scene runs");
-    cli.set_version_flag("--version", std::string(game::services::gameVersion()));
+    const std::string play = "Playing", test = "Testing and automation";
+    cli.add_flag("--version", o.version, "Print the game's version and quit")->group(play);
+    cli.add_option("--window", o.window, "Window size WxH (default 1280x720)")->group(play);
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in full screen")->group(play);
+    cli.add_flag("--windowed", o.windowed, "Start in a window, whatever the last run chose")->group(play);
+    cli.add_option("--store", o.storePath, "Settings store file (default: in the XDG data folder)")->group(play);
+    cli.add_flag("--demo", o.demo, "Play a demo match in which the game pulls the launcher for you")->group(play);
+    cli.add_option("--scene", o.scene, "Scene to start in (default: the title screen)")->group(test);
+    cli.add_flag("--list-scenes", o.listScenes, "Print every scene's name and quit")->group(test);
+    cli.add_flag("--headless", o.headless, "Run without a window")->group(test);
+    cli.add_option("--seed", o.seed, "Random seed")->group(test);
+    cli.add_option("--scenario", o.scenario, "Play a scenario file (with --headless)")->group(test);
+    cli.add_option("--report", o.report, "Write a JSON report at the end (with --headless)")->group(test);
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds, then quit")->group(test);
+    cli.add_option("--at", o.at, "Game time of the screenshot in seconds")->group(test);
+    cli.add_option("--seconds", o.seconds, "How long a headless scene runs")->group(test);
+    cli.add_option("--icons", o.icons, "Draw the desktop icons into DIR/hicolor/ and quit (the build does this)")
+        ->group(test);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e) == 0 ? 0 : 2;
     }
+    o.windowSet = cli.count("--window") > 0;
+    if (o.version) {
+        std::cout << "korvalin " << game::kGameVersion << "\n";
+        return 0;
+    }
+    if (o.fullscreen && o.windowed) {
+        std::cerr << "korvalin: --fullscreen and --windowed ask for opposite things; choose one\n";
+        return 2;
+    }
     try {
+        if (!o.icons.empty()) return app::writeIcons(o.icons);
+        if (o.listScenes) {
+            app::Runtime rt(app::RuntimeOptions{.headless = true, .seed = o.seed});
+            for (int i = 0; i < rt.world().sceneCount(); ++i) std::cout << rt.world().sceneName(i) << "\n";
+            return 0;
+        }
         if (!o.scenario.empty()) return runScenarioMode(o);
         if (o.headless && o.demo) return runDemoMatch(o);
         if (o.headless) return runHeadlessScene(o);
         return runWindowedGame(o);
     } catch (const std::exception& e) {
-        std::cerr << "korvalin: " << e.what() << "\n";
+        std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 1;
     }
 }

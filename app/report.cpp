@@ -1,5 +1,7 @@
 #include "app/report.h"
 
+#include "engine/core/files.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -58,7 +60,7 @@ Value buildReport(engine::World& world, const engine::Store& store) {
     report.set("time", Value(std::round(world.time().time * 1000.0) / 1000.0));
 
     Value st(Object{});
-    for (auto& e : store.entries()) st.set(e.key, storeValueJson(e.value));
+    for (auto& e : store.entries()) st.add(e.key, storeValueJson(e.value));  // sorted, unique
     report.set("store", std::move(st));
 
     Value events(Array{});
@@ -80,15 +82,9 @@ Value buildReport(engine::World& world, const engine::Store& store) {
 }
 
 void writeReport(const Value& report, const std::filesystem::path& file) {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write the report " + file.string());
-        out << engine::json::dump(report, 2) << '\n';
-        if (!out) throw std::runtime_error("cannot write the report " + file.string());
-    }
-    std::filesystem::rename(tmp, file);
+    std::string error;
+    if (!engine::writeFileAtomically(file, engine::json::dump(report, 2) + "\n", &error))
+        throw std::runtime_error("the report: " + error);
 }
 
 }  // namespace app

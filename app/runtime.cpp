@@ -27,6 +27,7 @@ Runtime::Runtime(const RuntimeOptions& o) {
     std::filesystem::path storeFile;
     if (!o.storePath.empty()) storeFile = o.storePath;
     else if (!o.headless) storeFile = engine::defaultStorePath();
+    dataFolder_ = storeFile.empty() ? engine::defaultStorePath().parent_path() : storeFile.parent_path();
     store_ = storeFile.empty() ? std::make_unique<engine::Store>() : std::make_unique<engine::Store>(storeFile);
     engine::setStore(store_.get());
 

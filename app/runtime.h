@@ -2,6 +2,7 @@
 // Everything a run of the game needs: the store, the world with its engine modules, the game's
 // scenes and templates. Headless runs take their input from a scripted source.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,11 @@ public:
     engine::World& world() { return *world_; }
     engine::Store& store() { return *store_; }
     engine::ScriptedInput& scriptedInput() { return *scripted_; }
+    // Where this run keeps its files: beside the store file, or the XDG data folder.
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
 private:
+    std::filesystem::path dataFolder_;
     std::unique_ptr<engine::Store> store_;
     std::unique_ptr<engine::World> world_;
     std::shared_ptr<engine::Input> input_;

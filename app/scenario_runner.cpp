@@ -43,15 +43,15 @@ private:
 
     void waitSeconds(double seconds) {
         settle();
-        // Game time advances by frame * timeScale per frame; count frames in real frame time so a
-        // paused (slowed) game still moves on.
-        double scale = std::max(1e-6, double(r_.world.time().timeScale));
-        double target = r_.world.time().time + seconds;
+        // Game time advances by frame * timeScale per frame. A frame in which game time stands
+        // still (time scale 0) counts its frame time instead, so such a wait still ends.
+        double waited = 0;
         long guard = 0;
-        while (r_.world.time().time + 1e-9 < target && guard++ < 50000000 && !r_.world.quitRequested()) {
+        while (waited + 1e-9 < seconds && guard++ < 50000000 && !r_.world.quitRequested()) {
+            const double before = r_.world.time().time;
             frame();
-            double nowScale = std::max(1e-6, double(r_.world.time().timeScale));
-            if (nowScale != scale) scale = nowScale;
+            const double moved = r_.world.time().time - before;
+            waited += moved > 0 ? moved : s_.frame;
         }
     }
 

@@ -8,7 +8,7 @@ KORVALIN_PACKAGES=(
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libimgui-dev libopenal-dev libkissfft-dev
   libtweeny-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev fonts-dejavu-core libspdlog-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri mesa-utils
+  xvfb xauth libgl1-mesa-dri mesa-utils desktop-file-utils appstream ccache
 )
 
 korvalin_install_missing() {

@@ -1,5 +1,7 @@
 #include "engine/core/behaviour.h"
 
+#include "engine/core/assert.h"
+
 #include <string>
 
 #include "engine/core/log.h"
@@ -25,6 +27,7 @@ void Behaviour::invoke(std::string_view name, float delay) {
 }
 
 void Behaviour::invokeRepeating(std::string_view name, float firstDelay, float interval) {
+    KORVALIN_ASSERT(std::isfinite(firstDelay) && std::isfinite(interval));
     const Invocable* op = lookup(*this, name);
     if (!op) {
         log::warn("no operation named '" + std::string(name) + "' to invoke on " + gameObject().name);

@@ -36,8 +36,11 @@ template <class T>
 const Invocables& invocablesOf(std::initializer_list<std::pair<const char*, void (T::*)()>> ops) {
     static const Invocables table = [&] {
         Invocables t;
-        for (auto& [name, fn] : ops)
-            t.push_back({name, [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); }});
+        // A plain pair, not a structured binding: clang 14 cannot capture a binding in a lambda.
+        for (const auto& op : ops) {
+            void (T::*fn)() = op.second;
+            t.push_back({op.first, [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); }});
+        }
         return t;
     }();
     return table;

@@ -14,6 +14,12 @@ struct Device {
     int antiAliasing = 0;        // multisample count; 0 off
     bool keepAwake = false;      // keep the screen from sleeping
     int fullWidth = 0, fullHeight = 0;  // the full resolution the game remembers
+    bool showFrameRate = false;  // a frame-rate counter in the top corner (F9 in a window)
+
+    // The desktop window, kept current by the platform layer and applied when it opens.
+    bool fullscreen = false;                // covers the screen (F11, Alt+Enter)
+    int windowX = -1, windowY = -1;         // the window's place on the desktop; -1: centred
+    int windowWidth = 0, windowHeight = 0;  // its size when not full screen; 0: as asked
 };
 
 }  // namespace engine

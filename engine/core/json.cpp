@@ -1,5 +1,7 @@
 #include "engine/core/json.h"
 
+#include <unordered_set>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -19,6 +21,11 @@ void Value::set(const std::string& key, Value v) {
     for (auto& [k, old] : asObject())
         if (k == key) { old = std::move(v); return; }
     asObject().emplace_back(key, std::move(v));
+}
+
+void Value::add(std::string key, Value v) {
+    if (!isObject()) v_ = Object{};
+    asObject().emplace_back(std::move(key), std::move(v));
 }
 
 namespace {
@@ -79,12 +86,13 @@ private:
         Object o;
         skipSpace();
         if (eat('}')) return Value(std::move(o));
+        // Keys seen so far, so that a large object is checked in linear time, not quadratic.
+        std::unordered_set<std::string> keys;
         for (;;) {
             skipSpace();
             if (i_ >= s_.size() || s_[i_] != '"') fail("expected a quoted key");
             std::string k = string();
-            for (auto& [existing, _] : o)
-                if (existing == k) fail("duplicate key \"" + k + "\"");
+            if (!keys.insert(k).second) fail("duplicate key \"" + k + "\"");
             expect(':', "':' after a key");
             o.emplace_back(std::move(k), value(depth + 1));
             skipSpace();
@@ -208,9 +216,43 @@ private:
     int line_ = 1;
 };
 
+}  // namespace
+
+size_t utf8SequenceLength(std::string_view s, size_t at) {
+    auto byte = [&](size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return byte(i) >= lo && byte(i) <= hi; };
+    const unsigned c = byte(at);
+    if (at >= s.size()) return 0;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(at + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        // No overlong forms (E0 needs A0..), no surrogates (ED stops at 9F).
+        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return cont(at + 1, lo, hi) && cont(at + 2) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        // Nothing past U+10FFFF (F4 stops at 8F), no overlong forms (F0 needs 90..).
+        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return cont(at + 1, lo, hi) && cont(at + 2) && cont(at + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+namespace {
+
 void quote(std::string& out, const std::string& s) {
     out += '"';
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            // Text from outside may hold bytes that are not UTF-8: they become U+FFFD, so that
+            // what is written is always valid JSON.
+            const size_t n = utf8SequenceLength(s, i);
+            if (n == 0) out += "\xEF\xBF\xBD";
+            else out.append(s, i, n);
+            if (n > 1) i += n - 1;
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

@@ -15,6 +15,10 @@ class Value;
 using Array = std::vector<Value>;
 using Object = std::vector<std::pair<std::string, Value>>;
 
+// The length of the valid UTF-8 sequence that starts at `at` (1 to 4), or 0 when the bytes there
+// are not UTF-8 (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF).
+size_t utf8SequenceLength(std::string_view s, size_t at);
+
 class Value {
 public:
     Value() = default;
@@ -45,6 +49,8 @@ public:
     const Value* find(std::string_view key) const;
     // Sets or replaces a key of an object.
     void set(const std::string& key, Value v);
+    // Appends a key the caller knows is not there yet (building from a map): no search.
+    void add(std::string key, Value v);
     void push(Value v) { asArray().push_back(std::move(v)); }
 
     int line = 0;  // 1-based source line; 0 for values built in code

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 // The engine's log and the event record that scenario reports print.
 //
 // logLine() is for the game's fixed log lines ("score submission successful"): they go to the
@@ -31,6 +32,10 @@ private:
 };
 
 namespace log {
+// Also writes the log into `file`, after moving the earlier runs' logs along (file.1, file.2, ...)
+// so that the last `keep` runs are kept. False when the file cannot be opened; the log then
+// goes on to standard error alone.
+bool keepInFile(const std::filesystem::path& file, int keep = 3);
 void info(std::string_view text);
 void warn(std::string_view text);
 void error(std::string_view text);

@@ -30,7 +30,7 @@ struct RoutineChain {
     bool failed = false;  // an exception escaped; the chain ends
 };
 
-class Routine {
+class [[nodiscard]] Routine {
 public:
     struct promise_type {
         RoutineChain* chain = nullptr;

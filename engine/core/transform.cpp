@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include "engine/core/assert.h"
+
 #include <algorithm>
 #include <string>
 
@@ -26,6 +28,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::setPosition(Vector3 p) {
+    KORVALIN_ASSERT(finite3(p));
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
 }
 

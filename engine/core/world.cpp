@@ -1,5 +1,7 @@
 #include "engine/core/world.h"
 
+#include "engine/core/assert.h"
+
 #include <algorithm>
 #include <queue>
 
@@ -85,6 +87,7 @@ std::vector<GameObject*> World::allObjects() const {
 }
 
 void World::destroy(GameObject& obj, float delay) {
+    KORVALIN_ASSERT(!std::isnan(delay));
     if (obj.destroyed()) return;
     destroys_.push_back({Ref<GameObject>(&obj), {}, time_.time + double(std::max(0.0f, delay))});
 }

@@ -1,5 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
+#include "engine/core/assert.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -24,16 +26,19 @@ void Rigidbody::markMassDirty() {
 }
 
 void Rigidbody::setMass(float m) {
+    KORVALIN_ASSERT(std::isfinite(m));
     mass_ = std::max(1e-7f, m);
     markMassDirty();
 }
 
 void Rigidbody::setVelocity(Vector3 v) {
+    KORVALIN_ASSERT(finite3(v));
     velocity_ = v;
     if (v.sqrMagnitude() > 0) wakeUp();
 }
 
 void Rigidbody::setAngularVelocity(Vector3 w) {
+    KORVALIN_ASSERT(finite3(w));
     angularVelocity_ = w;
     if (w.sqrMagnitude() > 0) wakeUp();
 }
@@ -156,6 +161,7 @@ void Rigidbody::moveRotation(Quaternion q) {
 }
 
 void Rigidbody::addForce(Vector3 f, ForceMode mode) {
+    KORVALIN_ASSERT(finite3(f));
     if (kinematic_ || f.sqrMagnitude() == 0) return;
     switch (mode) {
         case ForceMode::Force: accum_.force += f; break;
@@ -168,6 +174,7 @@ void Rigidbody::addForce(Vector3 f, ForceMode mode) {
 }
 
 void Rigidbody::addTorque(Vector3 t, ForceMode mode) {
+    KORVALIN_ASSERT(finite3(t));
     if (kinematic_ || t.sqrMagnitude() == 0) return;
     switch (mode) {
         case ForceMode::Force: accum_.torque += t; break;

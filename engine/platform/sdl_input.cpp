@@ -150,7 +150,7 @@ void SdlInput::releaseAll(InputFeed& feed) {
 }
 
 void SdlInput::poll(InputFeed& feed) {
-    float mouseDx = 0, mouseDy = 0;
+    float mouseDx = 0, mouseDy = 0, wheel = 0;
     std::vector<SDL_Event> events;
     events.swap(pending_);
     for (const SDL_Event& e : events) {
@@ -164,6 +164,10 @@ void SdlInput::poll(InputFeed& feed) {
                 mouseDy -= float(e.motion.yrel);
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                wheel += float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -315,6 +319,11 @@ void SdlInput::poll(InputFeed& feed) {
         feed.axis("Mouse X", mouseDx * mouseAxisScale);
         feed.axis("Mouse Y", mouseDy * mouseAxisScale);
         axesMoved_ = mouseDx != 0 || mouseDy != 0;
+    }
+    // The wheel too: notches turned this frame (up positive), zero once it rests.
+    if (wheel != 0 || wheelMoved_) {
+        feed.axis("Mouse ScrollWheel", wheel);
+        wheelMoved_ = wheel != 0;
     }
 }
 

@@ -69,6 +69,7 @@ private:
     DeviceOrientation lastOrientation_ = DeviceOrientation::Unknown;
     float lastH_ = 0, lastV_ = 0;
     bool axesMoved_ = false;
+    bool wheelMoved_ = false;
 };
 
 }  // namespace engine::platform

@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -11,6 +14,7 @@
 #include "engine/platform/services/system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/interface.h"
+#include "engine/ui/toast.h"
 
 namespace engine {
 
@@ -26,6 +30,22 @@ bool parseWindowSize(std::string_view text, int& width, int& height) {
     width = w;
     height = h;
     return true;
+}
+
+std::filesystem::path nextScreenshotPath(const std::filesystem::path& folder) {
+    // The next number after the highest taken, so a deleted picture's number is not reused.
+    int highest = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        int n = 0;
+        if (name.size() != 17 || name.rfind("korvalin-", 0) != 0 || name.substr(13) != ".png") continue;
+        auto [end, err] = std::from_chars(name.data() + 9, name.data() + 13, n);
+        if (err == std::errc() && end == name.data() + 13) highest = std::max(highest, n);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "korvalin-%04d.png", std::min(highest + 1, 9999));
+    return folder / name;
 }
 
 namespace platform {
@@ -65,12 +85,25 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& o, std::
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    win->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    std::max(o.width, 64), std::max(o.height, 64), flags);
+    // The place the last run left the window at, if some display still shows it.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (world.device().windowX >= 0 && world.device().windowY >= 0) {
+        SDL_Point corner{world.device().windowX + 32, world.device().windowY + 32};
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+                x = world.device().windowX;
+                y = world.device().windowY;
+            }
+        }
+    }
+    win->window_ = SDL_CreateWindow(o.title.c_str(), x, y, std::max(o.width, 64), std::max(o.height, 64), flags);
     if (!win->window_) return fail("window");
     win->fullscreen_ = o.fullscreen;
     win->windowedW_ = std::max(o.width, 64);
     win->windowedH_ = std::max(o.height, 64);
+    world.device().fullscreen = o.fullscreen;
+    win->rememberPlace();
     win->context_ = SDL_GL_CreateContext(win->window_);
     if (!win->context_) return fail(o.gles ? "OpenGL ES 3.0 context" : "OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(win->window_, win->context_);
@@ -137,11 +170,20 @@ void Window::removeEventListener(int id) {
     std::erase_if(listeners_, [&](auto& p) { return p.first == id; });
 }
 
+void Window::rememberPlace() {
+    Device& d = world_.device();
+    d.fullscreen = fullscreen_;
+    if (fullscreen_) return;
+    SDL_GetWindowPosition(window_, &d.windowX, &d.windowY);
+    SDL_GetWindowSize(window_, &d.windowWidth, &d.windowHeight);
+}
+
 void Window::setFullscreen(bool on) {
     if (on == fullscreen_) return;
     if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     fullscreen_ = on;
+    world_.device().fullscreen = on;
     // Back in a window, the size it had before (not every desktop restores it by itself).
     if (!on && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
     updateDrawableSize();
@@ -156,7 +198,11 @@ bool Window::pumpEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: updateDrawableSize(); break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        updateDrawableSize();
+                        rememberPlace();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED: rememberPlace(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
                     case SDL_WINDOWEVENT_CLOSE: open = false; break;
@@ -164,9 +210,11 @@ bool Window::pumpEvents() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
-                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
                     setFullscreen(!fullscreen_);
+                if (e.key.keysym.sym == SDLK_F9) world_.device().showFrameRate = !world_.device().showFrameRate;
+                if (e.key.keysym.sym == SDLK_F12) screenshotRequested_ = true;
                 break;
             default: break;
         }
@@ -178,6 +226,15 @@ bool Window::pumpEvents() {
 void Window::present() {
     if (Renderer* r = world_.module<Renderer>()) r->present();
     SDL_GL_SwapWindow(window_);
+}
+
+bool Window::screenshotInto(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path path = nextScreenshotPath(folder);
+    const bool ok = !ec && screenshot(path.string());
+    ui::toast(world_, ok ? "Screenshot saved: " + path.filename().string() : "The screenshot could not be saved", 2.5f);
+    return ok;
 }
 
 bool Window::screenshot(const std::string& path) const {
@@ -199,6 +256,15 @@ int runWindowed(World& world, const WindowOptions& options) {
     auto win = platform::Window::open(world, options, &error);
     if (!win) {
         log::error("no window: " + error);
+        // A player who started the game from a menu sees no terminal: tell them in a box too.
+        const char* quiet = std::getenv("KORVALIN_NO_DIALOGS");
+        if (options.screenshotPath.empty() && !(quiet && *quiet == '1'))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvalin cannot start",
+                                     ("The game window could not be opened:\n" + error +
+                                      "\n\nKorvalin needs OpenGL 3.3. Check that your graphics driver is installed, "
+                                      "or try starting it with --windowed.")
+                                         .c_str(),
+                                     nullptr);
         world.shutdown();
         if (options.onShutdown) options.onShutdown(world);
         return 1;
@@ -229,6 +295,7 @@ int runWindowed(World& world, const WindowOptions& options) {
             continue;
         }
         world.frame(dt);
+        if (win->takeScreenshotRequest() && !options.screenshotFolder.empty()) win->screenshotInto(options.screenshotFolder);
         if (screenshotRun && world.time().time >= options.screenshotAt) {
             code = win->screenshot(options.screenshotPath) ? 0 : 1;
             break;

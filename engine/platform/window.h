@@ -2,10 +2,12 @@
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, the real frame loop with
 // wall-clock time, fullscreen switching, pausing while the window is in the background, and
 // screenshots. The app's main calls runWindowed(); tests and tools may drive a Window directly.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/world.h"
 
@@ -33,7 +35,13 @@ struct WindowOptions {
     uint64_t maxFrames = 0;
     // Called after world.shutdown() when the loop ends (the app saves its settings store here).
     std::function<void(World&)> onShutdown;
+    // F12 writes korvalin-NNNN.png here (the next free number) and toasts its name; empty: F12
+    // does nothing.
+    std::string screenshotFolder;
 };
+
+// The next free korvalin-NNNN.png in the folder: one past the highest number there.
+std::filesystem::path nextScreenshotPath(const std::filesystem::path& folder);
 
 // Parses "1280x720"; false (outputs untouched) for anything else or sizes outside 64..16384.
 bool parseWindowSize(std::string_view text, int& width, int& height);
@@ -56,6 +64,11 @@ public:
     void present();
     // Saves the frame drawn by the last world.frame() (call before present()).
     bool screenshot(const std::string& path) const;
+    // Writes the frame as the next korvalin-NNNN.png in the folder (made if missing) and toasts
+    // the file's name, or that it failed.
+    bool screenshotInto(const std::string& folder);
+    // F12 was pressed since the last call.
+    bool takeScreenshotRequest() { return std::exchange(screenshotRequested_, false); }
 
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
@@ -73,6 +86,7 @@ public:
 private:
     Window(World& w) : world_(w) {}
     void updateDrawableSize();
+    void rememberPlace();  // the window's place, size and mode into the device facts
 
     World& world_;
     SDL_Window* window_ = nullptr;
@@ -80,6 +94,7 @@ private:
     bool gles_ = false;
     bool fullscreen_ = false;
     bool focused_ = true;
+    bool screenshotRequested_ = false;
     int drawW_ = 0, drawH_ = 0;
     int windowedW_ = 0, windowedH_ = 0;  // size to return to when leaving fullscreen
     std::vector<std::pair<int, EventListener>> listeners_;

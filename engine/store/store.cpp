@@ -1,7 +1,9 @@
 #include "engine/store/store.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,6 +124,17 @@ struct Store::Db {
 Store::Store() = default;
 
 Store::Store(const std::filesystem::path& path) : path_(path) {
+    if (!takeLock()) {
+        // Another copy of the game has this store: read what it saved, keep this run's changes in
+        // memory, and never write over the other copy's progress.
+        lockedOut_ = true;
+        if (openFile()) loadOnly();
+        log::warn("settings store: " + path_.string() +
+                  " is in use by another copy of the game; progress made in this one is not saved");
+        dbHolder_.reset();
+        db_ = nullptr;
+        return;
+    }
     if (!openFile()) {
         dbHolder_.reset();
         db_ = nullptr;
@@ -129,6 +142,23 @@ Store::Store(const std::filesystem::path& path) : path_(path) {
 }
 
 Store::~Store() { close(); }
+
+bool Store::takeLock() {
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    const std::string lockPath = path_.string() + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd_ < 0) return true;  // no lock file possible (read-only folder): the open decides
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    return false;
+}
+
+void Store::loadOnly() {
+    // The values are in memory now; nothing of this run goes back to the file.
+    dirty_.clear();
+}
 
 // ---- values ----
 
@@ -216,9 +246,15 @@ bool Store::openFile() {
     auto status = std::filesystem::status(path_, ec);
     bool exists = !ec && std::filesystem::exists(status);
     if (exists) {
+        // A file we may not read is someone's data all the same: refuse it and leave it be.
+        if (std::filesystem::is_regular_file(status) && !std::ifstream(path_, std::ios::binary)) {
+            log::warn("settings store: " + path_.string() +
+                      " cannot be read (check its permissions); it is left as it is and settings will not be "
+                      "kept this run");
+            return false;
+        }
         std::string why;
         if (!std::filesystem::is_regular_file(status)) why = "not a regular file";
-        else if (!std::ifstream(path_, std::ios::binary)) why = "cannot be read";
         if (!why.empty()) {
             moveAside(why);
             if (!movedAside_.empty()) return openFile();
@@ -354,11 +390,16 @@ Store::LoadResult Store::loadFromDb(std::string& why) {
                                                                : LoadResult::Unavailable;
     }
     values_.clear();
+    std::vector<std::string> badKeys;  // rows to drop: one bad value must not cost the rest
+    int badWithoutKey = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
-            sqlite3_finalize(st);
-            why = "a row with a malformed key or type";
-            return LoadResult::Damaged;
+            if (sqlite3_column_type(st, 0) == SQLITE_TEXT)
+                badKeys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                     size_t(sqlite3_column_bytes(st, 0)));
+            else
+                ++badWithoutKey;
+            continue;
         }
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
@@ -375,14 +416,16 @@ Store::LoadResult Store::loadFromDb(std::string& why) {
             const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
             v.v = std::string(s, static_cast<size_t>(sqlite3_column_bytes(st, 2)));
         } else {
-            sqlite3_finalize(st);
-            why = "the value of \"" + key + "\" does not match its type";
-            return LoadResult::Damaged;
+            badKeys.push_back(std::move(key));
+            continue;
         }
         values_.emplace(std::move(key), std::move(v));
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc, "reading the values");
+    if (!badKeys.empty() || badWithoutKey > 0) {
+        if (!dropBadRows(badKeys, badWithoutKey > 0)) return LoadResult::Damaged;
+    }
 
     const char* upsert =
         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
@@ -394,6 +437,39 @@ Store::LoadResult Store::loadFromDb(std::string& why) {
     if (rc != SQLITE_OK) return fail(rc, "preparing writes");
     dirty_.clear();
     return LoadResult::Ok;
+}
+
+bool Store::dropBadRows(const std::vector<std::string>& keys, bool rowsWithoutKey) {
+    // The file as it was is kept beside the store before anything is taken out of it.
+    std::string copy = path_.string() + ".damaged-" + timestamp();
+    std::error_code ec;
+    db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::skip_existing, ec);
+    if (ec) return false;
+    int rc = db_->exec("BEGIN IMMEDIATE");
+    sqlite3_stmt* del = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_->handle, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr);
+    for (const std::string& k : keys) {
+        if (rc != SQLITE_OK) break;
+        sqlite3_bind_text(del, 1, k.data(), int(k.size()), SQLITE_STATIC);
+        rc = sqlite3_step(del) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+        sqlite3_reset(del);
+    }
+    sqlite3_finalize(del);
+    if (rc == SQLITE_OK && rowsWithoutKey)
+        rc = db_->exec("DELETE FROM kv WHERE typeof(key) <> 'text' OR typeof(type) <> 'integer'");
+    if (rc == SQLITE_OK) rc = db_->exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        db_->exec("ROLLBACK");
+        return false;
+    }
+    std::string names;
+    for (const std::string& k : keys) names += (names.empty() ? "\"" : ", \"") + k + "\"";
+    if (rowsWithoutKey) names += names.empty() ? "rows without a key" : " and rows without a key";
+    log::warn("settings store: dropped " + names + " whose stored value was unreadable; the other settings are "
+              "kept and the file as it was is in " + copy);
+    movedAside_ = copy;
+    return true;
 }
 
 void Store::moveAside(const std::string& why) {
@@ -428,8 +504,9 @@ bool Store::save() {
     if (dirty_.empty()) return true;
 
     auto failed = [&](int rc, const std::string& what) {
-        std::string msg = sqliteMessage(db_->handle, rc);
+        const std::string msg = sqliteMessage(db_->handle, rc);
         db_->exec("ROLLBACK");
+        lastError_ = what + ": " + msg;
         if (!saveFailed_)
             log::warn("settings store: save failed while " + what + " (" + msg +
                       "); the changes stay pending");
@@ -459,22 +536,32 @@ bool Store::save() {
             }
         }
         rc = sqlite3_step(st);
+        // The message is read before the reset and the rollback, which would replace it.
+        if (rc != SQLITE_DONE) {
+            const bool ok = failed(rc, "writing \"" + key + "\"");
+            sqlite3_reset(st);
+            return ok;
+        }
         sqlite3_reset(st);
-        if (rc != SQLITE_DONE) return failed(rc, "writing \"" + key + "\"");
     }
     rc = db_->exec("COMMIT");
     if (rc != SQLITE_OK) return failed(rc, "committing");
     dirty_.clear();
     saveFailed_ = false;
+    lastError_.clear();
     return true;
 }
 
 void Store::close() {
-    if (!db_) return;
-    save();
-    db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    dbHolder_.reset();
-    db_ = nullptr;
+    if (db_) {
+        save();
+        db_->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        dbHolder_.reset();
+        db_ = nullptr;
+    }
+    // The next copy of the game may have the file now.
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 // ---- location and the process-wide store ----

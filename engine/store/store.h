@@ -9,11 +9,16 @@
 // A read of an absent key, or of a key that holds another type, gives the zero value (0, 0.0f,
 // ""). Writing a key with another type replaces its value and type.
 //
-// Opening a file that is not a store of ours (not SQLite, another schema, corrupted, unreadable)
-// moves it aside as "<file>.damaged-<timestamp>" (it is kept, never deleted), logs one warning and
-// starts a fresh store at the same path. If the file cannot be used at all (locked by another
-// running game, folder not writable), the store runs memory-only and says so in the log, leaving
-// the file alone.
+// Opening a file that is not a store of ours (not SQLite, another schema, corrupted) moves it
+// aside as "<file>.damaged-<timestamp>" (it is kept, never deleted), logs one warning and starts a
+// fresh store at the same path. A store of ours with a few unreadable rows keeps its good rows:
+// the bad ones are dropped, and a copy of the file as it was is kept beside it. A file that cannot
+// be used at all (unreadable for this user, folder not writable) is left alone: the store runs
+// memory-only and says so in the log.
+//
+// One copy of the game at a time writes the file: the store takes an advisory lock on
+// "<file>.lock". A second copy reads the saved values, runs memory-only and says so, so that
+// neither copy writes its stale values over the other's progress.
 //
 // Main thread only, like the rest of the game.
 #include <cstdint>
@@ -92,12 +97,21 @@ public:
     bool persistent() const { return db_ != nullptr; }
     // Keys changed or deleted since the last successful save.
     size_t pendingChanges() const { return dirty_.size(); }
-    // Where a damaged file was moved on open; empty when nothing was moved.
+    // Where a damaged file was moved (or, when only some rows were bad, copied) on open; empty
+    // when nothing was.
     const std::filesystem::path& movedAside() const { return movedAside_; }
+    // Another copy of the game holds the store's lock: this one read the saved values and keeps
+    // its own changes in memory only.
+    bool lockedByAnotherCopy() const { return lockedOut_; }
+    // What the last failed save met, as SQLite reported it; empty after a good save.
+    const std::string& lastError() const { return lastError_; }
 
 private:
     struct Db;
     bool openFile();
+    bool takeLock();
+    void loadOnly();
+    bool dropBadRows(const std::vector<std::string>& keys, bool rowsWithoutKey);
     enum class LoadResult { Ok, Damaged, Unavailable };
     LoadResult loadFromDb(std::string& why);
     void moveAside(const std::string& why);
@@ -110,6 +124,9 @@ private:
     std::unique_ptr<Db> dbHolder_;
     Db* db_ = nullptr;
     bool saveFailed_ = false;  // warn once per run of failing saves, not on every save
+    bool lockedOut_ = false;
+    int lockFd_ = -1;
+    std::string lastError_;
 };
 
 // The default store file: $XDG_DATA_HOME/korvalin/store.db, else ~/.local/share/korvalin/store.db

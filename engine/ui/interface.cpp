@@ -147,6 +147,7 @@ void Interface::guiEnd(World& w) {
 
     updateToasts(w.time().realtimeSinceStartup);
     drawToast(w);
+    drawFrameRate(w);
 
     unmatched_.clear();
     for (auto& pr : p.presses)
@@ -234,6 +235,24 @@ void Interface::drawToast(World& w) {
     dl->AddRectFilled(box.Min, box.Max, ImGui::ColorConvertFloat4ToU32(ImVec4(0.13f, 0.13f, 0.14f, 0.9f * alpha)), bh * 0.5f);
     ImRect inner(ImVec2(box.Min.x + padX, box.Min.y + padY), ImVec2(box.Max.x - padX, box.Max.y - padY));
     ui::detail::drawText(dl, inner, t->text, f);
+}
+
+void Interface::drawFrameRate(World& w) {
+    const float dt = w.time().unscaledDeltaTime;
+    if (dt > 0) frameRate_ = frameRate_ <= 0 ? 1.0f / dt : frameRate_ + (1.0f / dt - frameRate_) * std::min(1.0f, dt * 2);
+    if (!w.device().showFrameRate) return;
+    const Vector2 screen = pass_->screenSize;
+    ui::detail::TextFormat f;
+    f.size = std::max(12.0f, screen.y / 40.0f);
+    f.color = ImVec4(1, 1, 0.6f, 1);
+    f.alignment = gui::TextAnchor::UpperRight;
+    f.rich = false;
+    const std::string text = std::to_string(int(std::lround(frameRate_))) + " FPS";
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const ImRect box(ImVec2(screen.x - f.size * 8, f.size * 0.4f), ImVec2(screen.x - f.size * 0.6f, f.size * 1.8f));
+    dl->AddRectFilled(ImVec2(box.Max.x - f.size * 4.2f, box.Min.y - 2), ImVec2(box.Max.x + 4, box.Max.y),
+                      ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.45f)), 4);
+    ui::detail::drawText(dl, box, text, f);
 }
 
 // ---------------------------------------------------------------- renderer

@@ -107,6 +107,9 @@ public:
 private:
     void updateToasts(double now);
     void drawToast(World& w);
+    // Frames per second in the top right corner while the device asks for it (F9, "FPS").
+    void drawFrameRate(World& w);
+    float frameRate_ = 0;  // smoothed over about half a second
 
     std::unique_ptr<ui::detail::PassState> pass_;
     void* context_ = nullptr;  // ImGuiContext

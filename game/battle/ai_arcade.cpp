@@ -9,6 +9,7 @@
 #include "engine/store/store.h"
 #include "game/battle/score.h"
 #include "game/modes/achievements.h"
+#include "game/state/counters.h"
 #include "game/state/keys.h"
 #include "game/state/state_manager.h"
 
@@ -55,9 +56,7 @@ void AIforcearcade::fixedUpdate() {
 void AIforcearcade::check() {
     if (tgrigi && tgrigi->angularVelocity().sqrMagnitude() < kStoppedSqr && tr) tr->gameObject().setActive(false);
     if (rigi && rigi->angularVelocity().sqrMagnitude() < kStoppedSqr) {
-        engine::Store& s = engine::store();
-        int32_t stopped = s.getInt(keys::kStopped);
-        s.setInt(keys::kStopped, stopped == std::numeric_limits<int32_t>::max() ? stopped : stopped + 1);
+        addToCounter(keys::kStopped);
         cancelInvoke("random");
         cancelInvoke("attack");
         cancelInvoke("evade");

@@ -7,14 +7,10 @@
 #include "engine/core/world.h"
 #include "engine/store/store.h"
 #include "game/battle/spin.h"
+#include "game/state/counters.h"
 #include "game/state/keys.h"
 
 namespace game {
-
-namespace {
-// Whatever an earlier version left in the store, the count never wraps.
-int32_t plusOne(int32_t v) { return v == std::numeric_limits<int32_t>::max() ? v : v + 1; }
-}  // namespace
 
 const engine::Invocables& AIforce::invocables() const {
     return engine::invocablesOf<AIforce>({{"check", &AIforce::check},
@@ -76,7 +72,7 @@ void AIforce::check() {
     // The player's top is down: stop hunting it, keep pushing about.
     if (tgrigi && tgrigi->angularVelocity().sqrMagnitude() < kStoppedSqr) setEnabled(false);
     if (rigi && rigi->angularVelocity().sqrMagnitude() < kStoppedSqr) {
-        engine::store().setInt(keys::kStopped, plusOne(engine::store().getInt(keys::kStopped)));
+        addToCounter(keys::kStopped);
         cancelInvoke("random");
         cancelInvoke("attack");
         cancelInvoke("evade");

@@ -38,7 +38,7 @@ void SmoothFollow::awake() {
 }
 
 void SmoothFollow::start() {
-    StateManager::heightLimit = 3;
+    StateManager::heightLimit = StateManager::kRestHeightLimit;
     tr = &transform();
     if (engine::GameObject* o = find(opponentObject)) targetpos = &o->transform();
     if (engine::GameObject* o = find(playerObject)) playerpos = &o->transform();

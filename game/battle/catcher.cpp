@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/store/store.h"
 #include "game/modes/achievements.h"
+#include "game/state/counters.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -22,14 +23,11 @@ void flypaper::onCollisionEnter(const engine::Collision& c) {
     engine::GameObject* other = c.collider ? &c.collider->gameObject() : c.gameObject.get();
     if (!other) return;
     if (other->compareTag("AI")) {
-        if (times < std::numeric_limits<int32_t>::max()) ++times;
+        times = saturatingAdd(times, 1);
         if (times > kTopRamAbove) JCAchievementMunger::UnlockAchievement(GPGSIds::achievement_top_ram);
     }
     if (other->compareTag("Player")) {
-        engine::Store& s = engine::store();
-        const int32_t fallen = s.getInt(keys::kFallenOut);
-        s.setInt(keys::kFallenOut, fallen < std::numeric_limits<int32_t>::max() ? fallen + 1 : fallen);
-        if (s.getInt(keys::kFallenOut) > kDoingItWrongAbove)
+        if (addToCounter(keys::kFallenOut) > kDoingItWrongAbove)
             JCAchievementMunger::UnlockAchievement(GPGSIds::achievement_youre_doing_it_wrong);
     }
 }

@@ -12,23 +12,13 @@
 #include "game/battle/special_energy.h"
 #include "game/modes/achievements.h"
 #include "game/parts/special_attack.h"
+#include "game/state/booking.h"
 #include "game/state/keys.h"
 #include "game/state/state_manager.h"
 
 namespace game {
 
 namespace {
-
-int32_t saturatingAdd(int32_t a, int32_t b) {
-    int64_t s = int64_t(a) + int64_t(b);
-    if (s > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (s < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return int32_t(s);
-}
-
-void addToKey(const char* key, int32_t amount) {
-    engine::store().setInt(key, saturatingAdd(engine::store().getInt(key), amount));
-}
 
 // Low bound first, as the bar wants: a bar laid out narrower than the minimum still shows it.
 float clampLowFirst(float v, float lo, float hi) {
@@ -139,10 +129,8 @@ void finalscore::getscore() {
 
     engine::Store& st = engine::store();
     if (st.getInt(scoresave) < score) st.setInt(scoresave, score);
-    addToKey(keys::kMatchesPlayed, 1);
-    addToKey(keys::kWins, 1);
     const int32_t exp = score / 10;
-    addToKey(keys::kExp, exp);
+    bookRound(1, exp);
     if (text2) text2->text = "Exp: " + std::to_string(exp) + " Total: " + std::to_string(st.getInt(keys::kExp));
 
     JCAchievementMunger::CheckProgress();

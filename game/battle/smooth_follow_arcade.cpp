@@ -29,7 +29,7 @@ void SmoothFollowArcade::awake() {
 }
 
 void SmoothFollowArcade::start() {
-    StateManager::heightLimit = 3;
+    StateManager::heightLimit = StateManager::kRestHeightLimit;
     tr = &transform();
     if (!mp)
         if (engine::GameObject* top = find(kArcadePlayerTop)) playerpos = &top->transform();

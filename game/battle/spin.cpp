@@ -65,24 +65,36 @@ void spin::check() {
     if (RPMtext) RPMtext->text = std::to_string(speed);
 }
 
+namespace {
+// Steering pushes scale with the top's mass against this reference, so a heavy top steers like a
+// light one.
+constexpr float kReferenceMass = 1.75f;
+// The tilt in g is worth this much more than the touch and key deflections.
+constexpr float kTiltScale = 1.4f;
+constexpr float kTiltGain = 138.0f;
+constexpr float kTouchGain = 100.0f;
+constexpr float kKeyGain = 90.0f;
+}  // namespace
+
 void spin::accel() {
     if (!body) return;
     engine::Vector3 a = engine::Input::acceleration();
-    float horizontal = sensitivity * (a.x * 1.4f) - calibratex;
-    float forward = calibratey + sensitivity * (a.y * 1.4f);
-    body->addForce(engine::Vector3(horizontal, 0, forward) * 138.0f * (body->mass() / 1.75f), engine::ForceMode::Force);
+    float horizontal = sensitivity * (a.x * kTiltScale) - calibratex;
+    float forward = calibratey + sensitivity * (a.y * kTiltScale);
+    body->addForce(engine::Vector3(horizontal, 0, forward) * kTiltGain * (body->mass() / kReferenceMass),
+                   engine::ForceMode::Force);
 }
 
 void spin::touch() {
     if (!body) return;
-    body->addForce(engine::Vector3(touchx, 0, touchz) * 100.0f * sensitivity * (body->mass() / 1.75f),
+    body->addForce(engine::Vector3(touchx, 0, touchz) * kTouchGain * sensitivity * (body->mass() / kReferenceMass),
                    engine::ForceMode::Force);
 }
 
 void spin::kbrd() {
     if (!body) return;
     float h = engine::Input::getAxis("Horizontal"), v = engine::Input::getAxis("Vertical");
-    body->addForce(engine::Vector3(h * sensitivity, 0, v * sensitivity) * 90.0f * (body->mass() / 1.75f),
+    body->addForce(engine::Vector3(h * sensitivity, 0, v * sensitivity) * kKeyGain * (body->mass() / kReferenceMass),
                    engine::ForceMode::Force);
 }
 

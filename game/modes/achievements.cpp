@@ -11,6 +11,7 @@
 #include "engine/platform/services/games_service.h"
 #include "engine/store/store.h"
 #include "game/services/google_play.h"
+#include "game/state/counters.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -42,12 +43,6 @@ double runSeconds() {
     return engine::World::hasCurrent() ? engine::World::current().time().realtimeSinceStartup : 0.0;
 }
 
-// Counters saturate instead of wrapping, whatever an earlier version left in the store.
-int32_t saturate(double v) {
-    if (!(v > double(std::numeric_limits<int32_t>::min()))) return std::numeric_limits<int32_t>::min();
-    if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::trunc(v));
-}
 
 bool anyArcadeBest(bool (*test)(int32_t)) {
     for (int n = 1; n <= 7; ++n)

@@ -14,6 +14,7 @@
 #include "game/audio/musicplayer.h"
 #include "game/effects/helpers.h"
 #include "game/services/google_play.h"
+#include "game/scenes/shop/market_scene.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ std::span<const SceneEntry> sceneTable() {
         {8, "AttackShow7", [](World& w) { s::buildAttackShowcase(w, 7); }},
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
+        {11, "market", s::buildMarketScene},
     };
     return table;
 }

@@ -18,16 +18,14 @@
 #include "engine/store/store.h"
 #include "game/audio/resources.h"
 #include "game/state/keys.h"
+#include "game/version.h"
 
-#ifndef KORVALIN_VERSION
-#define KORVALIN_VERSION "0.0.0"
-#endif
 
 namespace game {
 
 namespace services {
 
-std::string_view gameVersion() { return KORVALIN_VERSION; }
+std::string_view gameVersion() { return kGameVersion; }
 
 std::optional<std::vector<int>> versionParts(std::string_view text) {
     // A version number is short; anything longer is not one (and would not fit the notice).

@@ -76,10 +76,20 @@ inline constexpr const char* kRt2 = "rt2";  // (i) gold of regional tournament 2
 inline constexpr const char* kGPG = "GPG";          // (i) absent: ask; 1 sign in; 0 declined
 inline constexpr const char* kConsent = "Consent";  // (s) "true" / "false"; anything else: not asked
 
+// ---- the desktop window, as the last run left it ----
+inline constexpr const char* kFullscreen = "Fullscreen";      // (i) 1: the window covers the screen
+inline constexpr const char* kWindowX = "WindowX";            // (i) the window's left edge on the desktop
+inline constexpr const char* kWindowY = "WindowY";            // (i) its top edge
+inline constexpr const char* kWindowWidth = "WindowWidth";    // (i) its size when not full screen
+inline constexpr const char* kWindowHeight = "WindowHeight";  // (i)
+
 // ---- leftovers of earlier versions, only removed or migrated ----
 inline constexpr const char* kAp = "ap";              // with "unlocked": deleted when "ap" exists
 inline constexpr const char* kUnlocked = "unlocked";
 inline constexpr const char* kCount = "Count";        // deleted by the resolution notice
+
+// ---- market ----
+inline constexpr const char* kEvent1 = "Event1";  // (i) entry to the Champions' Night event bought
 
 // ---- platform services ----
 // (s) achievements earned while nobody was signed in, reported at the next sign-in: identifiers

@@ -11,6 +11,8 @@ public:
     StateManager() = delete;
 
     static inline State state = State::Neutral;  // the open full-screen window
+    // The arena camera's lowest height while no attack needs more; attacks raise it and put it back.
+    static constexpr int kRestHeightLimit = 3;
     static inline int heightLimit = 0;           // arena camera's lowest height; attacks raise it
     static inline bool specialAttack = false;    // a special attack is running
     static inline float specialEnergy = 0;       // 0..100

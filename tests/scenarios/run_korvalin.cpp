@@ -29,7 +29,9 @@ RunResult runKorvalin(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    fs::path outFile = errFile;
+    outFile += ".out";
+    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     RunResult r;
     if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) != 0) {
@@ -45,6 +47,11 @@ RunResult runKorvalin(const std::vector<std::string>& args) {
     ss << in.rdbuf();
     r.err = ss.str();
     fs::remove(errFile);
+    std::ifstream outIn(outFile);
+    std::stringstream os;
+    os << outIn.rdbuf();
+    r.out = os.str();
+    fs::remove(outFile);
     return r;
 }
 

@@ -10,6 +10,7 @@ namespace testing_support {
 struct RunResult {
     int status = -1;     // exit status, or -1 when it did not exit normally
     std::string err;     // standard error
+    std::string out;     // standard output (the console log)
 };
 
 RunResult runKorvalin(const std::vector<std::string>& args);

@@ -125,7 +125,7 @@ engine::Routine Attack10::slowMotion() {
 
 void Attack10::EndAttack() {
     if (effect) destroy(effect.get());
-    StateManager::heightLimit = 3;
+    StateManager::heightLimit = StateManager::kRestHeightLimit;
     StateManager::specialAttack = false;
     destroy(&gameObject());
 }

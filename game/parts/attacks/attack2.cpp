@@ -57,7 +57,7 @@ void Attack2::EndAttack() {
 void Attack2::endEffects() {
     tintLight(defaultLightColor, 0.8f, engine::Ease::CubicInOut);
     destroy(&gameObject());
-    StateManager::heightLimit = 3;
+    StateManager::heightLimit = StateManager::kRestHeightLimit;
     StateManager::specialAttack = false;
 }
 

@@ -50,7 +50,7 @@ void Attack4::endEffects() {
     tintLight(defaultLightColor, 0.8f, engine::Ease::CubicInOut);
     if (hurricane) hurricane->Stop();
     invoke("Remove", kRemoveAfter);
-    StateManager::heightLimit = 3;
+    StateManager::heightLimit = StateManager::kRestHeightLimit;
 }
 
 void Attack4::Remove() { destroy(&gameObject()); }

@@ -71,7 +71,7 @@ void Attack7::EndEffect() {
             clip->speed = 1;
             anim->play(kSceneLightClip);
         }
-    StateManager::heightLimit = 3;
+    StateManager::heightLimit = StateManager::kRestHeightLimit;
     destroy(&gameObject());
 }
 

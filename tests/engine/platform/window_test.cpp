@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <set>
 #include <thread>
 
@@ -20,6 +22,7 @@
 #include "engine/render/post_effects.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "engine/ui/interface.h"
 #include "tests/engine/platform/xvfb.h"
 
 using namespace engine;
@@ -442,6 +445,59 @@ TEST(WindowSize, Parsing) {
             EXPECT_EQ(w, -1) << c.text;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenshotNames, OnePastTheHighestNumberInTheFolder) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("korvalin-shots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(engine::nextScreenshotPath(dir).filename(), "korvalin-0001.png");  // no folder yet
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"korvalin-0002.png", "korvalin-0007.png", "korvalin-9x99.png", "other-0050.png",
+                             "korvalin-0040.png.tmp"})
+        std::ofstream(dir / name) << "x";
+    EXPECT_EQ(engine::nextScreenshotPath(dir).filename(), "korvalin-0008.png");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(WindowFixture, F12WritesTheNextNumberedPictureAndToastsItsNameF9TogglesTheCounter) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("korvalin-f12-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    World w;
+    w.addModule(std::make_shared<engine::Interface>());
+    buildScene(w);
+    auto win = platform::Window::open(w, hidden(), nullptr);
+    ASSERT_TRUE(win);
+    auto press = [&](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(win->handle());
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+        win->pumpEvents();
+    };
+    press(SDLK_F12);
+    w.frame(1.0 / 60);
+    ASSERT_TRUE(win->takeScreenshotRequest());
+    EXPECT_FALSE(win->takeScreenshotRequest()) << "one press, one picture";
+    EXPECT_TRUE(win->screenshotInto(dir.string()));
+    EXPECT_TRUE(win->screenshotInto(dir.string()));
+    EXPECT_TRUE(std::filesystem::exists(dir / "korvalin-0001.png"));
+    EXPECT_GT(std::filesystem::file_size(dir / "korvalin-0002.png"), 1000u);
+    int toasts = 0;
+    for (const auto& e : w.events().events())
+        if (e.kind == "toast" && e.fields.find("text")->asString() == "Screenshot saved: korvalin-0002.png") ++toasts;
+    EXPECT_EQ(toasts, 1);
+
+    EXPECT_FALSE(w.device().showFrameRate);
+    press(SDLK_F9);
+    EXPECT_TRUE(w.device().showFrameRate);
+    press(SDLK_F9);
+    EXPECT_FALSE(w.device().showFrameRate);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -181,22 +181,93 @@ TEST_F(StoreFile, DeletionsAreSavedAndListingShowsTypes) {
     EXPECT_EQ(engine::storeTypeName(all[2].value.type()), "float");
 }
 
-// A save writes only what this store changed, so a second store on the same file (a second
-// running game) does not wipe out keys it never touched.
-TEST_F(StoreFile, SaveWritesOnlyChangedKeys) {
+// A second copy of the game on the same store reads what the first one saved and never writes
+// its own stale values over the first one's progress.
+TEST_F(StoreFile, ASecondCopyReadsTheSavedValuesAndKeepsItsChangesInMemory) {
+    {
+        Store first(file);
+        first.setInt("Exp", 100);
+        first.setInt("Wins", 2);
+    }
     Store a(file);
     Store b(file);
-    a.setInt("Exp", 100);
-    a.setInt("Wins", 2);
+    EXPECT_FALSE(a.lockedByAnotherCopy());
+    EXPECT_TRUE(b.lockedByAnotherCopy());
+    EXPECT_FALSE(b.persistent());
+    EXPECT_EQ(b.getInt("Exp"), 100) << "the saved values are there to play with";
+    EXPECT_NE(logged.str().find("in use by another copy"), std::string::npos);
+    a.setInt("Wins", 5);
     ASSERT_TRUE(a.save());
     b.setInt("Wins", 3);
-    b.deleteKey("Exp");  // b never saw "Exp": a delete of an unknown key changes nothing
-    ASSERT_TRUE(b.save());
-    a.close();
+    b.setInt("Exp", 0);
+    EXPECT_FALSE(b.save()) << "nothing of the second copy reaches the file";
     b.close();
+    a.close();
     Store c(file);
     EXPECT_EQ(c.getInt("Exp"), 100);
-    EXPECT_EQ(c.getInt("Wins"), 3);
+    EXPECT_EQ(c.getInt("Wins"), 5);
+    EXPECT_FALSE(c.lockedByAnotherCopy()) << "the lock went with the first copy";
+}
+
+TEST_F(StoreFile, OneUnreadableRowIsDroppedTheOthersKeptAndTheFileCopiedAside) {
+    {
+        Store s(file);
+        for (int i = 0; i < 50; ++i) s.setInt("key" + std::to_string(i), i);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "INSERT INTO kv VALUES('Exp', 0, 'lots'); INSERT INTO kv VALUES('Wins', 'int', 3)", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+    Store s(file);
+    EXPECT_TRUE(s.persistent());
+    EXPECT_EQ(s.size(), 50u);
+    EXPECT_EQ(s.getInt("key49"), 49);
+    EXPECT_FALSE(s.hasKey("Exp"));
+    ASSERT_FALSE(s.movedAside().empty());
+    EXPECT_TRUE(fs::exists(s.movedAside())) << "the file as it was, kept";
+    EXPECT_TRUE(fs::exists(file)) << "and the store itself stays where it is";
+    EXPECT_NE(logged.str().find("\"Exp\""), std::string::npos);
+    s.close();
+    Store again(file);
+    EXPECT_TRUE(again.movedAside().empty()) << "repaired for good";
+    EXPECT_EQ(again.size(), 50u);
+}
+
+TEST_F(StoreFile, AFileThisUserMayNotReadIsRefusedAndLeftWhereItIs) {
+    {
+        Store s(file);
+        s.setInt("Exp", 7);
+    }
+    fs::permissions(file, fs::perms::none);
+    // Root reads every file: the check runs as an ordinary user in a child process then.
+    auto check = [&]() -> int {
+        Store s(file);
+        if (s.persistent()) return 10;
+        if (!s.movedAside().empty()) return 11;
+        if (!fs::exists(file)) return 12;
+        return 0;
+    };
+    int result = 0;
+    if (::geteuid() == 0) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(20);
+            ::_exit(check());
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+    } else {
+        result = check();
+        EXPECT_NE(logged.str().find("cannot be read"), std::string::npos);
+    }
+    EXPECT_EQ(result, 0) << "10: opened anyway, 11: moved aside, 12: gone, 20: no ordinary user";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    Store owner(file);
+    EXPECT_EQ(owner.getInt("Exp"), 7) << "the file is untouched";
 }
 
 TEST_F(StoreFile, OnlyWritesAfterTheLastSaveAreLostWhenTheProcessDies) {
@@ -252,11 +323,6 @@ TEST_F(StoreFile, DamagedFilesAreMovedAsideKeptAndReportedOnce) {
          [&](const fs::path& p) {
              makeStore(p);
              foreignSqlite(p, "PRAGMA user_version=7");
-         }},
-        {"wrong value type",
-         [&](const fs::path& p) {
-             makeStore(p);
-             foreignSqlite(p, "INSERT INTO kv VALUES('Exp', 0, 'lots')");
          }},
         {"corrupted pages",
          [&](const fs::path& p) {

@@ -150,8 +150,7 @@ TEST_F(LauncherTest, PushingItBackMoreThanTwoTenthsLaunchesWeaklyAtOnce) {
         EXPECT_FALSE(launched()) << "back by only 0.15";
         EXPECT_EQ(l.fstart, 0);
         moveTo(2.7f);
-        EXPECT_TRUE(launched());
-        EXPECT_EQ(l.fstart, 1);
+        EXPECT_TRUE(launched());  // the launcher is gone with this step: nothing of it is read after
         EXPECT_EQ(top->spinvelocity, 50);
         EXPECT_TRUE(launcherGone()) << "removed in the same frame";
     }
@@ -198,11 +197,11 @@ public:
         EXPECT_TRUE(launched()) << "the release launches";
         EXPECT_EQ(top->spinvelocity, int(std::trunc(held))) << "with the value of the frame before";
         EXPECT_GT(top->spinvelocity, 20);
-        EXPECT_EQ(launcherBody->drag(), 0.0f) << "the launcher's own damping is back";
-        if (removalDelay == 0) {
+        if (removalDelay == 0) {  // gone in the release frame: nothing of it is left to read
             EXPECT_TRUE(launcherGone());
             return;
         }
+        EXPECT_EQ(launcherBody->drag(), 0.0f) << "the launcher's own damping is back";
         world.advance(removalDelay - 0.05);
         EXPECT_FALSE(launcherGone());
         world.advance(0.1);

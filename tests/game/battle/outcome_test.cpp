@@ -358,8 +358,12 @@ protected:
         world.addScene("career", [](engine::World&) {});
         world.addScene("arena", [this, controller, opponents](engine::World& w) {
             if (!w.find(controller)) w.create(controller).add<Controller>();
-            if constexpr (std::is_same_v<Round, game::winlosedraw>) single(opponents, opponents == 1);
-            else arena<Round>(1, [](Round&, std::vector<game::spin*>&) {});
+            if constexpr (std::is_same_v<Round, game::winlosedraw>) {
+                single(opponents, opponents == 1);
+            } else {
+                (void)opponents;  // the tournament rounds always have one
+                arena<Round>(1, [](Round&, std::vector<game::spin*>&) {});
+            }
         });
         world.loadSceneNow("arena");
     }

@@ -1,0 +1,45 @@
+#include "engine/core/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    auto fail = [&](const std::string& what, int err) {
+        if (error) *error = what + " " + file.string() + ": " + std::strerror(err);
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create", errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return fail("cannot write", err);
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail("cannot write", err);
+    }
+    if (::close(fd) != 0) return fail("cannot write", errno);
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) return fail("cannot put in place", ec.value());
+    return true;
+}
+
+}  // namespace engine
