@@ -10,7 +10,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/screen.h"
-#include "game/content/audio/sounds.h"
 
 namespace game {
 
@@ -173,7 +172,7 @@ void fireworks::update() {
     if (!sounds.empty()) {
         const int pick = world().random().range(0, int(sounds.size()));
         engine::Vector3 at = cam ? cam->position() : transform().position();
-        engine::playClipAtPoint(content::Sounds::get(sounds[size_t(pick)]), at);
+        engine::playClipAtPoint(sounds[size_t(pick)], at);
     }
     if (engine::GameObject* burst = world().instantiate(firework)) {
         // Bursts scatter over the upper half of the view.
@@ -223,7 +222,7 @@ engine::GameObject& buildFireworkTemplate(engine::World& world) {
     return o;
 }
 
-engine::GameObject& celebrate(engine::World& world) {
+engine::GameObject& celebrate(engine::World& world, std::vector<engine::AudioClipPtr> sounds) {
     engine::GameObject& show = world.create("fireworks");
     engine::Camera* cam = engine::Camera::main();
     if (cam) {
@@ -231,6 +230,7 @@ engine::GameObject& celebrate(engine::World& world) {
         show.transform().setPosition(cam->transform().position() + cam->transform().forward() * 10.0f);
     }
     auto& f = show.add<fireworks>();
+    f.sounds = std::move(sounds);
     if (cam) f.cam = &cam->transform();
     // A show of a few bursts; the screen it celebrates on goes on.
     world.destroy(show, 7);

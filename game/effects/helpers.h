@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/clip.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -161,7 +162,7 @@ public:
 class fireworks : public engine::Behaviour {
 public:
     std::string firework = "firework";  // template
-    std::vector<std::string> sounds{"firework1", "firework2", "firework3"};
+    std::vector<engine::AudioClipPtr> sounds;
     engine::Transform* cam = nullptr;
     int state = 1;
     int bursts = 0;
@@ -174,7 +175,8 @@ public:
 inline constexpr const char* kFireworkTemplate = "firework";
 // A burst of coloured sparks that removes itself 3 s after it appears.
 engine::GameObject& buildFireworkTemplate(engine::World& world);
-// A fireworks show over the current screen, for a medal or a new best score. Returns the show.
-engine::GameObject& celebrate(engine::World& world);
+// A fireworks show over the current screen, for a medal or a new best score, with one of the
+// sounds at each burst. Returns the show.
+engine::GameObject& celebrate(engine::World& world, std::vector<engine::AudioClipPtr> sounds);
 
 }  // namespace game

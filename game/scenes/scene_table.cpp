@@ -14,6 +14,7 @@
 #include "game/audio/musicplayer.h"
 #include "game/effects/helpers.h"
 #include "game/services/google_play.h"
+#include "game/scenes/services/menu_services.h"
 #include "game/scenes/shop/market_scene.h"
 
 namespace game {
@@ -56,6 +57,7 @@ std::span<const TemplateEntry> templateTable() {
         {services::kAchievementsOpenerTemplate, buildAchievementsOpenerTemplate},
         {services::kLeaderboardsOpenerTemplate, buildLeaderboardsOpenerTemplate},
         {kFireworkTemplate, buildFireworkTemplate},
+        {s::kConsentDialogTemplate, s::buildConsentDialogTemplate},
     };
     return table;
 }

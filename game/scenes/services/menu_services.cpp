@@ -1,6 +1,8 @@
 #include "game/scenes/services/menu_services.h"
 
 #include "game/audio/musicplayer.h"
+#include "game/content/audio/sounds.h"
+#include "game/effects/helpers.h"
 #include "game/services/ads.h"
 #include "game/services/games_screens.h"
 #include "game/services/google_play.h"
@@ -15,6 +17,28 @@ void addMenuServices(engine::World& world, const MenuServices& which) {
     if (which.visualizer) addMenuVisualizer(world);
     if (which.googlePlay) services::addGooglePlayDialog(world);
     if (which.versionNotice) services::addVersionNotice(world);
+}
+
+namespace {
+struct AskConsent : engine::Behaviour {
+    void start() override {
+        services::askConsent(world());
+        destroy(&gameObject());
+    }
+};
+}  // namespace
+
+engine::GameObject& celebrate(engine::World& world) {
+    std::vector<engine::AudioClipPtr> bangs;
+    for (const char* name : {"firework1", "firework2", "firework3"})
+        if (auto clip = content::Sounds::get(name)) bangs.push_back(clip);
+    return game::celebrate(world, std::move(bangs));
+}
+
+engine::GameObject& buildConsentDialogTemplate(engine::World& world) {
+    engine::GameObject& o = world.create(kConsentDialogTemplate);
+    o.add<AskConsent>();
+    return o;
 }
 
 }  // namespace game::scenes

@@ -15,4 +15,13 @@ struct MenuServices {
 
 void addMenuServices(engine::World& world, const MenuServices& which = {});
 
+// Fireworks over the current screen with the game's firework bangs: a tournament medal, a new
+// arcade best score.
+engine::GameObject& celebrate(engine::World& world);
+
+// The options screen's advertising-preference template: its instance asks the consent question
+// (the plug-in's form, drawn by the game on the desktop) and removes itself.
+inline constexpr const char* kConsentDialogTemplate = "ConsentDialog";
+engine::GameObject& buildConsentDialogTemplate(engine::World& world);
+
 }  // namespace game::scenes
