@@ -83,3 +83,14 @@ TEST(ServicesScenario, MusicPlaysOnAcrossAnArenaAndBackWithoutRestarting) {
     }
     EXPECT_GT(last, 4.0);
 }
+
+TEST(ServicesScenario, AnArcadeRunSignedInPostsItsScoreToItsStadiumsBoard) {
+    Value report = runScenarioReport("services_arcade_leaderboard.json");
+    auto scores = eventsOfKind(report, "score");
+    ASSERT_EQ(scores.size(), 1u) << "one booking per run";
+    EXPECT_EQ(scores[0]->find("board")->asString(), "leaderboard_basic2");
+    EXPECT_TRUE(scores[0]->find("ok")->asBool()) << "signed in at the start: the board takes it";
+    const double value = scores[0]->find("value")->asNumber();
+    EXPECT_GT(value, 5);
+    EXPECT_EQ(engine::json::dump(*storeValue(report, "SCircle1")), R"({"int":)" + std::to_string(int(value)) + "}");
+}
