@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/core/inspector.h"
@@ -40,6 +41,9 @@ void musicplayer::playCurrent() {
     currentsong = std::clamp(currentsong, 0, int(songs.size()) - 1);
     src->clip = content::Sounds::get(songs[size_t(currentsong)]);
     src->loop = false;
+    // The next song is synthesised meanwhile, so that changing songs never holds up a frame.
+    const std::string next = songs[size_t(currentsong + 1) % songs.size()];
+    if (!world().device().headless) std::thread([next] { content::Sounds::get(next); }).detach();
 }
 
 void musicplayer::start() {
@@ -61,8 +65,9 @@ void musicplayer::start() {
 engine::Routine musicplayer::wait() {
     engine::AudioSource* src = source();
     const double length = src && src->clip ? double(src->clip->length()) : 0.0;
-    // A song that cannot be heard (no clip) would otherwise spin here every frame.
-    co_await engine::waitSeconds(std::max(length, 1.0));
+    // The music plays on in real time while a pause slows the game down. A song that cannot be
+    // heard (no clip) would otherwise restart every frame.
+    co_await engine::waitRealtime(std::max(length, 1.0));
     music();
 }
 
