@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/core/inspector.h"
@@ -41,9 +40,6 @@ void musicplayer::playCurrent() {
     currentsong = std::clamp(currentsong, 0, int(songs.size()) - 1);
     src->clip = content::Sounds::get(songs[size_t(currentsong)]);
     src->loop = false;
-    // The next song is synthesised meanwhile, so that changing songs never holds up a frame.
-    const std::string next = songs[size_t(currentsong + 1) % songs.size()];
-    if (!world().device().headless) std::thread([next] { content::Sounds::get(next); }).detach();
 }
 
 void musicplayer::start() {
