@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kRow = 54;
 constexpr float kScoreRow = 30;
+constexpr float kBoardRow = 44;
 
 gui::GuiStyle textStyle(float size, engine::Color c, gui::TextAnchor a = gui::TextAnchor::MiddleLeft,
                         bool bold = false) {
@@ -116,9 +117,9 @@ void GamesScreens::update() {
         if (boards.empty()) return;
         selected = std::clamp(selected + (down ? 1 : 0) - (up ? 1 : 0), 0, int(boards.size()) - 1);
         // Keep the picked row in view.
-        const float rowTop = float(selected) * 40;
+        const float rowTop = float(selected) * kBoardRow;
         if (rowTop < scroll.y) scroll.y = rowTop;
-        if (rowTop + 34 > scroll.y + viewHeight_) scroll.y = rowTop + 34 - viewHeight_;
+        if (rowTop + kBoardRow > scroll.y + viewHeight_) scroll.y = rowTop + kBoardRow - viewHeight_;
         if (engine::Input::getKeyDown(engine::Key::Enter)) games->showLeaderboardUI(boards[size_t(selected)].id);
         return;
     }
@@ -208,7 +209,7 @@ void GamesScreens::drawBoards(float w, float h) {
         return;
     }
     const engine::Rect view{x + 10, y + 52, pw - 20, ph - 62};
-    contentHeight_ = float(boards.size()) * 40;
+    contentHeight_ = float(boards.size()) * kBoardRow;
     viewHeight_ = view.height;
     gui::beginScrollView(view, scroll, {0, 0, view.width - 16, std::max(contentHeight_, view.height)});
     float ry = 0;
@@ -216,10 +217,10 @@ void GamesScreens::drawBoards(float w, float h) {
         const auto& b = boards[i];
         // The row the keys point at carries a gold edge.
         if (int(i) == selected)
-            gui::box({-3, ry - 3, view.width - 14, 40}, "", panelStyle(engine::Color(1, 0.8f, 0.3f, 0.9f), 8));
-        if (gui::button({0, ry, view.width - 20, 34}, stadiumOf(b.id, boards)))
+            gui::box({0, ry, view.width - 20, 40}, "", panelStyle(engine::Color(1, 0.8f, 0.3f, 0.9f), 8));
+        if (gui::button({3, ry + 3, view.width - 26, 34}, stadiumOf(b.id, boards)))
             if (engine::GamesService* games = gamesService()) games->showLeaderboardUI(b.id);
-        ry += 40;
+        ry += kBoardRow;
     }
     gui::endScrollView();
 }

@@ -359,7 +359,7 @@ ScorePanel& addScorePanel(engine::World& world, std::string leaderboardId, std::
     engine::GameObject& panelObj = world.create("Score box", &root);
     auto& panel = panelObj.add<engine::ui::Panel>();
     panel.sizeDelta = {420, 250};
-    panel.color = engine::Color(0.08f, 0.10f, 0.18f, 0.96f);
+    panel.color = engine::Color(0.08f, 0.10f, 0.18f, 1.0f);
     panel.rounding = 12;
     label(world, panelObj, "Result title", "Run Over", {0, 96}, {380, 34}, 26, engine::Color(1, 0.85f, 0.4f, 1));
     auto& scoreLabel = label(world, panelObj, "Score value", "0", {0, 52}, {380, 44}, 36);
