@@ -15,6 +15,7 @@
 #include "game/effects/helpers.h"
 #include "game/services/google_play.h"
 #include "game/scenes/services/menu_services.h"
+#include "game/scenes/services/showcase.h"
 #include "game/scenes/shop/market_scene.h"
 
 namespace game {
@@ -36,6 +37,12 @@ std::span<const SceneEntry> sceneTable() {
         {9, "AttackShow10", [](World& w) { s::buildAttackShowcase(w, 10); }},
         {10, "ArcadeCircle1", [](World& w) { s::buildArcadeArena(w, s::arcadeCircle1()); }},
         {11, "market", s::buildMarketScene},
+        {12, "ServicesShowAchievements", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Achievements); }},
+        {13, "ServicesShowLeaderboards", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Leaderboards); }},
+        {14, "ServicesShowConsent", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Consent); }},
+        {15, "ServicesShowReel", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Reel); }},
+        {16, "ServicesShowUpdate", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Update); }},
+        {17, "ServicesShowFireworks", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Fireworks); }},
     };
     return table;
 }

@@ -94,3 +94,45 @@ TEST(ServicesScenario, AnArcadeRunSignedInPostsItsScoreToItsStadiumsBoard) {
     EXPECT_GT(value, 5);
     EXPECT_EQ(engine::json::dump(*storeValue(report, "SCircle1")), R"({"int":)" + std::to_string(int(value)) + "}");
 }
+
+TEST(ServicesScenario, AchievementsAsksToSignInThenShowsWhatWasEarnedSignedOut) {
+    Value report = runScenarioReport("services_achievements_screen.json");
+    const Value* open = snapshotObject(report, "open", "GamesScreens");
+    EXPECT_EQ(field(open, "screen"), R"("achievements")");
+    EXPECT_EQ(field(open, "achievements"), "26") << "every achievement is listed";
+    const std::string ids = field(open, "unlockedIds");
+    for (const char* id : {"achievement_hello_world", "achievement_1st_win", "achievement_1st_match"})
+        EXPECT_NE(ids.find(id), std::string::npos) << id;
+    EXPECT_EQ(field(snapshotObject(report, "closed", "GamesScreens"), "screen"), R"("none")") << "Escape closes it";
+    EXPECT_EQ(engine::json::dump(*storeValue(report, "GPG")), R"({"int":1})");
+}
+
+TEST(ServicesScenario, ARewardedReelPaysOnceWhenWatchedAndNothingWhenSkipped) {
+    struct Case {
+        const char* file;
+        int exp;
+    };
+    for (const Case c : {Case{"services_reel_watched.json", 150}, Case{"services_reel_skipped.json", 100}}) {
+        SCOPED_TRACE(c.file);
+        Value report = runScenarioReport(c.file);
+        EXPECT_EQ(engine::json::dump(*storeValue(report, "Exp")), R"({"int":)" + std::to_string(c.exp) + "}");
+        int shown = 0, paid = 0;
+        for (const Value* e : eventsOfKind(report, "ad")) {
+            if (const Value* call = e->find("call"); call && call->asString() == "ShowPreloadedInterstitial") ++shown;
+            if (const Value* m = e->find("message"); m && m->asString() == "SetExp") ++paid;
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(paid, c.exp > 100 ? 1 : 0);
+        EXPECT_EQ(field(snapshotObject(report, "after", "JavaMessageHandler"), "reelOpen"), "false");
+    }
+}
+
+TEST(ServicesScenario, AConsentAnswerIsStoredAndPreparesThePlugIn) {
+    Value report = runScenarioReport("services_consent.json");
+    EXPECT_EQ(field(snapshotObject(report, "asked", "JavaMessageHandler"), "consentOpen"), "true");
+    EXPECT_EQ(engine::json::dump(*storeValue(report, "Consent")), R"({"string":"true"})");
+    int requests = 0;
+    for (const Value* e : eventsOfKind(report, "ad"))
+        if (const Value* call = e->find("call"); call && call->asString() == "RequestHandler") ++requests;
+    EXPECT_EQ(requests, 2);
+}
