@@ -1,7 +1,7 @@
 #include "game/scenes/services/menu_services.h"
 
 #include "game/audio/musicplayer.h"
-#include "game/content/audio/sounds.h"
+#include "game/audio/resources.h"
 #include "game/effects/helpers.h"
 #include "game/services/ads.h"
 #include "game/services/games_screens.h"
@@ -28,12 +28,7 @@ struct AskConsent : engine::Behaviour {
 };
 }  // namespace
 
-engine::GameObject& celebrate(engine::World& world) {
-    std::vector<engine::AudioClipPtr> bangs;
-    for (const char* name : {"firework1", "firework2", "firework3"})
-        if (auto clip = content::Sounds::get(name)) bangs.push_back(clip);
-    return game::celebrate(world, std::move(bangs));
-}
+engine::GameObject& celebrate(engine::World& world) { return game::celebrate(world, fireworkSounds()); }
 
 engine::GameObject& buildConsentDialogTemplate(engine::World& world) {
     engine::GameObject& o = world.create(kConsentDialogTemplate);

@@ -16,6 +16,7 @@
 #include "engine/ui/kit.h"
 #include "game/audio/resources.h"
 #include "game/battle/score_guard.h"
+#include "game/effects/helpers.h"
 #include "game/modes/achievements.h"
 #include "game/services/ads.h"
 #include "game/services/games_screens.h"
@@ -122,7 +123,10 @@ void ScorePanel::GetResults() {
         Check(false);
     }
     engine::Store& s = engine::store();
-    if (!scoreSaveId.empty() && s.getInt(scoreSaveId) < score) s.setInt(scoreSaveId, score);
+    if (!scoreSaveId.empty() && s.getInt(scoreSaveId) < score) {
+        s.setInt(scoreSaveId, score);
+        celebrate(world(), fireworkSounds());  // a new best score for this stadium
+    }
     addSaturating(keys::kMatchesPlayed, 1);
     addSaturating(keys::kWins, 1);
     addSaturating(keys::kExp, score / 10);

@@ -66,6 +66,7 @@ TEST_F(Retained, TheResultPanelBooksTheRunOnceWithItsAchievements) {
         EXPECT_EQ(store.getInt("Exp"), c.booked / 10);
         EXPECT_EQ(store.getInt("Wins"), 1);
         EXPECT_EQ(store.getInt("SCircle3"), c.booked);
+        EXPECT_NE(world.find("fireworks"), nullptr) << "a new best score is celebrated";
         const auto ids = unlocks();
         // (The achievement update after the booking also finds the new best score.)
         EXPECT_EQ(std::count(ids.begin(), ids.end(), "achievement_its_over_9000") > 0, c.over9000);
@@ -75,6 +76,7 @@ TEST_F(Retained, TheResultPanelBooksTheRunOnceWithItsAchievements) {
         EXPECT_EQ(scores, 1);
         EXPECT_EQ(logLines().back(), "score submission successful");
         world.destroyImmediate(p.gameObject());
+        while (engine::GameObject* f = world.findIncludingInactive("fireworks")) world.destroyImmediate(*f);
     }
 }
 
@@ -83,6 +85,7 @@ TEST_F(Retained, ARewardedVideoAfterTheRunShowsInTheExpLine) {
     store.setInt("SCircle3", 5000);
     ScorePanel& p = finishRun(1234);
     EXPECT_EQ(store.getInt("SCircle3"), 5000) << "a lower score keeps the best";
+    EXPECT_EQ(world.find("fireworks"), nullptr) << "and sets off no fireworks";
     EXPECT_EQ(p.expText->text, "Exp +123 | Current Exp 1123");
     run(3);
     ASSERT_TRUE(game::RewardedAds::IsPreloaded());
