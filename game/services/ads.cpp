@@ -16,6 +16,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/gui.h"
 #include "game/audio/resources.h"
+#include "game/services/modal.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -212,6 +213,11 @@ void RewardedAdsMarket::update() {
     }
     if (visualButton) visualButton->setActive(true);
     if (engine::Input::getMouseButtonUp(0)) ResetColors();
+    if (keyboardPress && keyboardPress()) {
+        if (auto c = loadSound(clip)) engine::playClipAtPoint(c, engine::Vector3{});
+        if (rewardedAds) rewardedAds->ShowAd();
+        return;
+    }
     if (!engine::Input::getMouseButtonDown(0)) return;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
@@ -241,17 +247,20 @@ void AdScreens::onDestroy() {
         if (local->presenter() == this) local->setPresenter(nullptr);
     consent_ = {};
     reel_ = {};
+    services::setModal(this, false);
 }
 
 void AdScreens::showConsentForm(std::function<void(std::string)> done) {
     if (consent_) consent_("");  // a form asked again replaces the open one
     consent_ = std::move(done);
     consentFocus_ = 0;
+    services::setModal(this, true);
 }
 
 void AdScreens::showRewardedVideo(std::function<void(bool)> done) {
     if (reel_) reel_(false);
     reel_ = std::move(done);
+    services::setModal(this, true);
     reelLeft_ = kReelSeconds;
     reelTime_ = 0;
 }
@@ -259,12 +268,14 @@ void AdScreens::showRewardedVideo(std::function<void(bool)> done) {
 void AdScreens::answerConsent(const char* answer) {
     auto done = std::move(consent_);
     consent_ = {};
+    if (!reel_) services::setModal(this, false);
     if (done) done(answer);
 }
 
 void AdScreens::endReel(bool watched) {
     auto done = std::move(reel_);
     reel_ = {};
+    if (!consent_) services::setModal(this, false);
     if (done) done(watched);
 }
 

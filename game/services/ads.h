@@ -100,6 +100,8 @@ public:
     engine::Color pressed{0.95f, 0.75f, 0.2f, 1};
     engine::Color unPressed{0.25f, 0.65f, 0.35f, 1};
     engine::Ref<engine::GameObject> visualButton;
+    // The screen's keyboard and pad press of the button (its focus and Enter), when it has one.
+    std::function<bool()> keyboardPress;
     void update() override;
     void ResetColors();
 };

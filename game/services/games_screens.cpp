@@ -11,6 +11,7 @@
 #include "engine/ui/gui.h"
 #include "game/modes/achievements.h"
 #include "game/services/catalogue.h"
+#include "game/services/modal.h"
 
 namespace game {
 
@@ -101,12 +102,16 @@ void GamesScreens::reload(const engine::GamesScreen& s) {
 void GamesScreens::close() {
     if (engine::GamesService* games = gamesService()) games->closeScreen();
     shown = {};
+    services::setModal(this, false);
 }
+
+void GamesScreens::onDestroy() { services::setModal(this, false); }
 
 void GamesScreens::update() {
     engine::GamesService* games = gamesService();
     const engine::GamesScreen current = games ? games->screen() : engine::GamesScreen{};
     if (current.kind != shown.kind || current.board != shown.board) reload(current);
+    services::setModal(this, shown.kind != engine::GamesScreen::None);
     if (shown.kind == engine::GamesScreen::None) return;
     if (engine::Input::getKeyDown(engine::Key::Escape)) {
         close();

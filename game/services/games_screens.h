@@ -20,6 +20,7 @@ class GamesScreens : public engine::Behaviour {
 public:
     void awake() override;
     void update() override;
+    void onDestroy() override;
     void onGui() override;
     void inspect(engine::Inspector& in) const override;
 

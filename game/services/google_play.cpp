@@ -11,6 +11,7 @@
 #include "engine/ui/kit.h"
 #include "game/modes/achievements.h"
 #include "game/services/games_screens.h"
+#include "game/services/modal.h"
 #include "game/state/keys.h"
 
 namespace game {
@@ -143,6 +144,7 @@ void GooglePlayDialog::OpenDialog() {
     if (gpgObject) gpgObject->setActive(true);
     if (block) block->setActive(true);
     open = true;
+    services::setModal(this, true);
     if (gpgDialog)
         engine::tween::scale(gpgDialog->gameObject(), {1, 1, 1}, 0.2f).ease(engine::Ease::SineOut);
 }
@@ -161,6 +163,7 @@ void GooglePlayDialog::DisableGooglePlay() {
 void GooglePlayDialog::CloseDialog() {
     const bool wasOpen = open;
     open = false;
+    services::setModal(this, false);
     if (gpgDialog && wasOpen) {
         engine::Ref<engine::GameObject> root = gpgObject;
         engine::tween::scale(gpgDialog->gameObject(), {0, 0, 0}, 0.2f)
@@ -182,6 +185,8 @@ void GooglePlayDialog::CloseDialog() {
     }
     if (block) block->setActive(false);
 }
+
+void GooglePlayDialog::onDestroy() { services::setModal(this, false); }
 
 void GooglePlayDialog::update() {
     if (!open) return;

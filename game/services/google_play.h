@@ -57,6 +57,7 @@ public:
     void DisableGooglePlay();
     void CloseDialog();
     void update() override;  // keyboard: Enter uses the service, Escape declines
+    void onDestroy() override;
     bool open = false;
 };
 

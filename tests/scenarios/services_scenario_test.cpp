@@ -136,3 +136,12 @@ TEST(ServicesScenario, AConsentAnswerIsStoredAndPreparesThePlugIn) {
         if (const Value* call = e->find("call"); call && call->asString() == "RequestHandler") ++requests;
     EXPECT_EQ(requests, 2);
 }
+
+TEST(ServicesScenario, TheMarketsFreeExpOffersAVideoAndGoesTheMomentItIsPressed) {
+    Value report = runScenarioReport("services_market_free_exp.json");
+    EXPECT_TRUE(snapshotObject(report, "offered", "FreeExp")->find("active")->asBool());
+    EXPECT_FALSE(snapshotObject(report, "pressed", "FreeExp")->find("active")->asBool());
+    EXPECT_EQ(field(snapshotObject(report, "pressed", "JavaMessageHandler"), "reelOpen"), "true");
+    EXPECT_TRUE(snapshotObject(report, "after", "FreeExp")->find("active")->asBool()) << "the next video loaded";
+    EXPECT_EQ(engine::json::dump(*storeValue(report, "Exp")), R"({"int":250})");
+}

@@ -11,6 +11,7 @@
 #include "game/modes/achievements.h"
 #include "game/services/catalogue.h"
 #include "game/services/games_screens.h"
+#include "game/services/modal.h"
 #include "game/state/keys.h"
 #include "tests/game/modes/games_fixture.h"
 
@@ -236,8 +237,10 @@ TEST_F(SignIn, TheKeyboardAloneWalksTheBoardsAndClosesTheScreens) {
 
     game::services::openAchievements(world);
     run(3);
+    EXPECT_TRUE(game::services::modalOpen()) << "the menu's own buttons leave the keys alone";
     key(engine::Key::Down);
     EXPECT_GT(screens->scroll.y, 0.0f) << "the list scrolls";
     key(engine::Key::Escape);
     EXPECT_EQ(games->screen().kind, engine::GamesScreen::None);
+    EXPECT_FALSE(game::services::modalOpen());
 }
