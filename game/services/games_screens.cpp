@@ -89,8 +89,19 @@ void GamesScreens::reload(const engine::GamesScreen& s) {
             if (self && self->generation_ == gen) self->achievements = std::move(list);
         });
     } else {
-        games->loadLeaderboards([self, gen](std::vector<engine::LeaderboardView> list) {
-            if (self && self->generation_ == gen) self->boards = std::move(list);
+        bests.clear();
+        games->loadLeaderboards([self, gen, list = s.board.empty()](std::vector<engine::LeaderboardView> found) {
+            if (!self || self->generation_ != gen) return;
+            self->boards = std::move(found);
+            if (!list) return;
+            // The list shows the player's own best on each board.
+            if (engine::GamesService* g = gamesService())
+                for (const auto& b : self->boards)
+                    g->loadScores(b.id, [self, gen, id = b.id](std::vector<engine::ScoreView> rows) {
+                        if (!self || self->generation_ != gen) return;
+                        for (const auto& r : rows)
+                            if (r.name == self->player) self->bests[id] = r.score;
+                    });
         });
         if (!s.board.empty())
             games->loadScores(s.board, [self, gen](std::vector<engine::ScoreView> list) {
@@ -223,7 +234,10 @@ void GamesScreens::drawBoards(float w, float h) {
         // The row the keys point at carries a gold edge.
         if (int(i) == selected)
             gui::box({0, ry, view.width - 20, 40}, "", panelStyle(engine::Color(1, 0.8f, 0.3f, 0.9f), 8));
-        if (gui::button({3, ry + 3, view.width - 26, 34}, stadiumOf(b.id, boards)))
+        auto best = bests.find(b.id);
+        const std::string text = stadiumOf(b.id, boards) +
+                                 (best == bests.end() ? std::string("  ·  no score yet") : "  ·  your best " + std::to_string(best->second));
+        if (gui::button({3, ry + 3, view.width - 26, 34}, text))
             if (engine::GamesService* games = gamesService()) games->showLeaderboardUI(b.id);
         ry += kBoardRow;
     }

@@ -5,6 +5,7 @@
 // marked). The service says which screen is open (GamesService::screen()); this persistent
 // object draws it and closes it on "Close", Escape or Back. Up and Down scroll the lists (and pick
 // a board in the list of boards, Enter opens it); Left goes from a board back to the list.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     std::vector<engine::AchievementView> achievements;
     std::vector<engine::LeaderboardView> boards;
     std::vector<engine::ScoreView> scores;
+    std::map<std::string, int64_t> bests;  // the list of boards: the player's best on each
     std::string player;  // the signed-in profile's name, for marking its row
     engine::Vector2 scroll{0, 0};
     int selected = 0;  // the list of boards: the row Enter opens

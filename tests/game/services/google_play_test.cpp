@@ -201,6 +201,8 @@ TEST_F(SignIn, ALeaderboardRanksItsScoresAndMarksThePlayer) {
     run(3);
     EXPECT_TRUE(screens->shown.board.empty());
     EXPECT_EQ(screens->boards.size(), game::services::boardTexts().size());
+    EXPECT_EQ(screens->bests, (std::map<std::string, int64_t>{{"leaderboard_hexacomb", 5230}}))
+        << "the list shows the player's best where there is one";
 }
 
 TEST_F(SignIn, NarrowScreensMoveTheLeaderboardButton) {
