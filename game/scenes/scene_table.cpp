@@ -17,6 +17,11 @@
 #include "game/scenes/menus/mainmenu_scene.h"
 #include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
+#include "game/audio/musicplayer.h"
+#include "game/effects/helpers.h"
+#include "game/services/google_play.h"
+#include "game/scenes/services/menu_services.h"
+#include "game/scenes/services/showcase.h"
 #include "game/scenes/shop/market_scene.h"
 #include "game/scenes/shop/partselector_scene.h"
 #include "game/scenes/shop/workshop_scene.h"
@@ -86,6 +91,12 @@ std::span<const SceneEntry> sceneTable() {
         {53, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
         {54, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
         {55, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
+        {56, "ServicesShowAchievements", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Achievements); }},
+        {57, "ServicesShowLeaderboards", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Leaderboards); }},
+        {58, "ServicesShowConsent", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Consent); }},
+        {59, "ServicesShowReel", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Reel); }},
+        {60, "ServicesShowUpdate", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Update); }},
+        {61, "ServicesShowFireworks", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Fireworks); }},
     };
     return table;
 }
@@ -110,6 +121,12 @@ std::span<const TemplateEntry> templateTable() {
         {"Page flip", s::buildPageFlip},
         {"tournament controller", s::buildLocalTournamentTemplate},
         {"tournament controller2", s::buildRegionalTournamentTemplate},
+        {kAudioPlayerTemplate, buildAudioPlayerTemplate},
+        {kMusicEnablerTemplate, buildMusicEnablerTemplate},
+        {services::kAchievementsOpenerTemplate, buildAchievementsOpenerTemplate},
+        {services::kLeaderboardsOpenerTemplate, buildLeaderboardsOpenerTemplate},
+        {kFireworkTemplate, buildFireworkTemplate},
+        {s::kConsentDialogTemplate, s::buildConsentDialogTemplate},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include "game/parts/unlock_parts.h"
 #include "game/scenes/menus/menu_scenery.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/services/menu_services.h"
 #include "game/ui/help/info.h"
 #include "game/ui/menu/background.h"
 #include "game/ui/menu/menu.h"
@@ -56,6 +57,9 @@ void buildTitleScene(engine::World& world) {
     // The achievement tracker lives for the whole run; the title screen is shown once per run.
     if (!world.findIncludingInactive("AchievementsManager"))
         world.create("AchievementsManager").add<AchievementsManager>();
+    // Music, the advertising receiver and the version notice. The games-service question waits
+    // for the main menu: any press here leads on, and would answer it by accident.
+    addMenuServices(world, {.googlePlay = false});
 }
 
 }  // namespace game::scenes

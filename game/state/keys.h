@@ -91,6 +91,13 @@ inline constexpr const char* kCount = "Count";        // deleted by the resoluti
 // ---- market ----
 inline constexpr const char* kEvent1 = "Event1";  // (i) entry to the Champions' Night event bought
 
+// ---- platform services ----
+// (s) achievements earned while nobody was signed in, reported at the next sign-in: identifiers
+// separated by ","
+inline constexpr const char* kPendingAchievements = "PendingAchievements";
+// (s) the address of the published version file; absent: the maker's server
+inline constexpr const char* kVersionCheckUrl = "VersionCheckUrl";
+
 // ---- numbered families (n in decimal, no leading zeros) ----
 enum class PartKind { Attack, Disk, Base, Chip };
 

@@ -1,4 +1,5 @@
 #include "game/scenes/menus/mainmenu_scene.h"
+#include "game/scenes/services/menu_services.h"
 
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -269,6 +270,10 @@ void buildMainMenuScene(engine::World& world) {
     auto& prompt = rating.add<rate1>();
     prompt.setEnabled(false);
     rating.add<rate>().rate_ = &prompt;
+
+    // The music, the advertising receiver, the version notice and, asked once, whether to use
+    // the games service.
+    addMenuServices(world);
 }
 
 }  // namespace game::scenes

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/audio/sounds.h"
+#include "game/services/modal.h"
 
 namespace game::menu {
 
@@ -179,6 +180,11 @@ void Buttons3D::showFocus() {
 
 ButtonEvent Buttons3D::poll() {
     ButtonEvent e;
+    // A service screen over the menu (a rewarded video, the achievements...) takes the input.
+    if (services::modalOpen()) {
+        lastPointer_ = pointer();
+        return e;
+    }
     // Buttons whose objects are gone leave the list, so the focus never rests on nothing.
     for (size_t i = buttons_.size(); i-- > 0;)
         if (!buttons_[i].object) remove(buttons_[i].name);

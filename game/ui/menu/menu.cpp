@@ -1,3 +1,5 @@
+#include "game/services/ads.h"
+#include "game/services/google_play.h"
 #include "game/ui/menu/menu.h"
 
 #include <array>
@@ -139,14 +141,7 @@ void MenuButtons3D::check(Vector2 p) {
         q();
     } else if (nam == "Achievements") {
         playClick(clip);
-        engine::GamesService* games = world().module<engine::GamesService>();
-        if (games && games->isAuthenticated()) games->showAchievementsUI();
-        else if (achievementsOpener && world().hasTemplate(achievementsOpener.name)) world().instantiate(achievementsOpener);
-        else if (games)
-            // Without the opener template: sign in here, then show the screen.
-            games->authenticate([games](bool ok) {
-                if (ok) games->showAchievementsUI();
-            });
+        services::openAchievements(world());
     }
 }
 
@@ -387,25 +382,8 @@ void MenuContinue::update() {
     done_ = true;
     playClick(clip);
     world().loadScene("mainmenu2");
-    const std::string consent = engine::store().getString(keys::kConsent);
-    if (consent == "true" || consent == "false") prepareAds();
-}
-
-void MenuContinue::prepareAds() {
-    if (!engine::World::hasCurrent()) return;
-    auto* bridge = engine::World::current().module<engine::AdsBridge>();
-    if (!bridge) return;
-    // The plug-in object and the activity are made once per bridge.
-    static const engine::AdsBridge* setUp = nullptr;
-    static engine::AdsBridge::Object activity;
-    if (setUp != bridge) {
-        if (!bridge->createPlugin()) return;
-        activity = bridge->currentActivity();
-        setUp = bridge;
-    }
-    // The request that follows a consent answer, then the one that enables the advertisements.
-    bridge->call("RequestHandler", 7, activity);
-    bridge->call("RequestHandler", 7, activity);
+    // With the consent question answered, the advertising plug-in is prepared now.
+    services::titleVisit();
 }
 
 // ---------------------------------------------------------------- MainMenuUIController

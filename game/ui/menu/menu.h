@@ -155,8 +155,6 @@ class MenuContinue : public engine::Behaviour {
 public:
     engine::AudioClipPtr clip;
     void update() override;
-    // The advertising plug-in's prepare request, sent when the player has answered the consent form.
-    static void prepareAds();
 
 private:
     bool done_ = false;

@@ -53,8 +53,7 @@ autocalibrateonoff& optionsWindows(engine::World& world, engine::GameObject& scr
     auto& side = screen.add<calibrate>();
     side.clip = windows.clip;
     side.acof = &windows;
-    // side.consentObj names the advertising-preference dialog's template once the game has one;
-    // until then "Ad Preference" is shown disabled.
+    side.consentObj = engine::Template{"ConsentDialog"};
     if (engine::GameObject* help = world.findIncludingInactive("Help")) side.tut = help;
     return windows;
 }
