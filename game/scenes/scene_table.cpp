@@ -16,6 +16,7 @@
 #include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/shop/market_scene.h"
+#include "game/scenes/versus/versus_arena.h"
 
 namespace game {
 
@@ -66,6 +67,7 @@ std::span<const SceneEntry> sceneTable() {
         {39, "arcadecircle7load", [](World& w) { s::buildStadiumLoadScene(w, 7, true); }},
         {40, "arcadecircle8load", [](World& w) { s::buildStadiumLoadScene(w, 8, true); }},
         {41, "loader", s::buildLoaderScene},
+        {42, "versus", s::buildVersusArena},
     };
     return table;
 }

@@ -183,6 +183,17 @@ GameObject& buildPlayerTop(engine::World& world, Vector3 tip) {
     return root;
 }
 
+GameObject& buildFamilyTop(engine::World& world, const std::string& name, int family, Vector3 tip) {
+    GameObject& root = world.create(name);
+    root.tag = "Versus";
+    root.transform().setPosition(tip);
+    topBody(root).setKinematic(true);
+    root.add<spin>().AI = false;
+    contactEffects(root, true);
+    familyParts(root, name, family);
+    return root;
+}
+
 GameObject& buildComputerTop(engine::World& world, const std::string& name, int family, Vector3 tip,
                              GameObject& target) {
     GameObject& root = world.create(name);
