@@ -167,7 +167,8 @@ void devicelauncher::update() {
     if (startedAt_ < 0) startedAt_ = world().time().timeSinceLevelLoad;
     if (launched || !armed()) return;
     const std::string jump = engine::deviceControl(device, "Jump");
-    if (!charging && engine::Input::getButtonDown(jump)) {
+    // A button already held when the launcher arms starts the charge then: players press early.
+    if (!charging && engine::Input::getButton(jump)) {
         charging = true;
         held = 0;
     } else if (charging) {

@@ -86,7 +86,8 @@ struct versusseries : engine::Behaviour {
     static versusseries& begin(engine::World& world);
 };
 
-// A top's launcher when a device launches it: hold the device's Jump to charge, let go to launch.
+// A top's launcher when a device launches it: hold the device's Jump to charge, let go to launch
+// (a button held before the launcher arms charges from the moment it arms).
 // It arms `armDelay` seconds after the round appears and launches by itself kTimeout seconds later
 // with what the charge holds then (0 if the button was never pressed), as the pull launcher does.
 struct devicelauncher : engine::Behaviour {
