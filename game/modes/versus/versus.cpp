@@ -121,6 +121,9 @@ void versusseries::onSceneLoaded(const std::string& sceneName) {
 
 engine::Routine versusseries::roundOver(int winner) {
     if (winner >= 0 && winner < int(players.size())) ++points[winner];
+    if (!decided() && winner >= 0)
+        engine::ui::toast("P" + std::to_string(winner + 1) + " takes the round", threeroundsystem::kRoundEndDelay);
+    if (winner == versus::kNoWinner) engine::ui::toast("Nobody takes the round", threeroundsystem::kRoundEndDelay);
     if (decided()) {
         over = true;
         std::span<const int32_t> pts(points, players.size());
@@ -251,14 +254,6 @@ void versusround::onGui() {
         if (l && !l->launched && l->charging) {
             gui::box({x + 20, 44, (w - 40) * l->charge(), 10}, "");
         }
-    }
-    if (decided && winner >= 0) {
-        engine::gui::GuiStyle st;
-        st.fontSize = 48;
-        st.fontStyle = engine::gui::FontStyle::Bold;
-        st.normal.text = versus::colour(winner);
-        st.alignment = engine::gui::TextAnchor::MiddleCenter;
-        gui::label({0, sz.y * 0.35f, sz.x, 60}, "P" + std::to_string(winner + 1) + " takes the round", st);
     }
 }
 
