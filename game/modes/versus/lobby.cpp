@@ -32,6 +32,7 @@ void versuslobby::start() {
         if (engine::store().getInt(keys::topKey(n)) == 1) ownedTops.push_back(n);
     // A profile always fights with something: the first top when the store names none.
     if (ownedTops.empty()) ownedTops.push_back(1);
+    if (showStadium) showStadium(stadium);
 }
 
 versuslobby::lean& versuslobby::leanOf(const std::string& device) {
@@ -68,6 +69,7 @@ void versuslobby::stepTop(size_t i, int step) {
 void versuslobby::stepStadium(int step) {
     int n = content::kStadiumCount;
     stadium = ((stadium - 1 + step) % n + n) % n + 1;
+    if (showStadium) showStadium(stadium);
     for (auto& s : slots) s.ready = false;
     play(clip);
 }

@@ -43,6 +43,12 @@ engine::Color colour(int p) {
 
 std::string recordKey(int p) { return std::string(keys::kVersusWinsPrefix) + std::string(colourName(p)); }
 
+std::string launchKeyName(std::string_view device) {
+    if (device == "Keys1") return "Space";
+    if (device == "Keys2") return "Enter";
+    return "A";
+}
+
 int32_t chargeTorque(float heldSeconds) {
     float f = std::clamp(heldSeconds / kFullCharge, 0.0f, 1.0f);
     return int32_t(std::lround(float(kMinTorque) + f * float(kMaxTorque - kMinTorque)));
@@ -244,16 +250,21 @@ void versusround::onGui() {
         if (versusseries* s = versusseries::current()) line += "  " + std::to_string(s->points[i]);
         devicelauncher* l = i < launchers.size() ? launchers[i].get() : nullptr;
         if (l && !l->launched) {
-            line += l->armed() ? (l->charging ? "  charging" : "  hold to launch") : "  get ready";
+            line += l->armed() ? (l->charging ? "  charging" : "  hold " + versus::launchKeyName(l->device))
+                               : "  get ready";
         } else if (i < out_.size() && out_[i]) {
             line += "  out";
         } else if (tops[i]) {
             line += "  " + std::to_string(tops[i]->speed);
         }
         gui::label({x, 12, w, 28}, line, st);
-        if (l && !l->launched && l->charging) {
-            gui::box({x + 20, 44, (w - 40) * l->charge(), 10}, "");
-        }
+        // The charge while the button is held, then the spin gauge.
+        float fill = 0;
+        if (l && !l->launched) fill = l->charging ? l->charge() : 0;
+        else if (tops[i]) fill = std::clamp(float(tops[i]->speed) / versus::kGaugeFull, 0.0f, 1.0f);
+        gui::StateScope scope;
+        gui::setColor(versus::colour(int(i)));
+        if (fill > 0) gui::box({x + 20, 44, (w - 40) * fill, 10}, "");
     }
 }
 

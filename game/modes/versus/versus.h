@@ -12,6 +12,7 @@
 // match is one profile shared by several people, so nothing of it is booked as the profile's
 // own: no "Exp", "Wins", "Matches Played" or achievements; only the series record per colour.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,10 @@ inline constexpr int32_t kMinTorque = 50;
 inline constexpr int32_t kMaxTorque = 627;
 inline constexpr float kFullCharge = 1.0f;
 int32_t chargeTorque(float heldSeconds);
+// The key a device launches with, as the screen names it.
+std::string launchKeyName(std::string_view device);
+// The spin measure the gauge shows as full: a top at the cord's cap.
+inline constexpr float kGaugeFull = 6800;
 
 // The round's rule, on the tops' spin measures: a top is out once it has stopped (outcome.h) or
 // fallen from the stadium. Returns the index of the last top still in, -1 while two or more are
@@ -161,6 +166,8 @@ struct versuslobby : engine::Behaviour {
     std::vector<int> ownedTops;
     int stadium = 1;
     engine::AudioClipPtr clip;
+    // Shows stadium n behind the cards (set by the scene).
+    std::function<void(int)> showStadium;
 
     void start() override;
     void update() override;

@@ -14,6 +14,7 @@
 #include "game/modes/selection/stadium_select.h"
 #include "game/scenes/arenas/stadium_table.h"
 #include "game/scenes/menus/loading_scenes.h"
+#include "game/modes/versus/versus.h"
 #include "game/scenes/versus/versus_arena.h"
 #include "game/state/keys.h"
 
@@ -169,12 +170,18 @@ void buildStadiumSelectScene(engine::World& world) {
 void buildLoaderScene(engine::World& world) {
     menuLights(world);
     menuCamera(world);
-    // The chosen stadium turns behind the lobby's cards.
-    GameObject& model = stadiumShowModel(world, "Stadium model", content::StadiumStyle::Classic, 2.6f);
-    model.transform().setPosition({0, -2.2f, 0});
-    model.transform().setLocalEulerAngles({-30, 0, 0});
-    model.add<Turntable>();
-    buildVersusLobby(world);
+    versuslobby& lobby = buildVersusLobby(world);
+    // The chosen stadium turns below the lobby's cards.
+    lobby.showStadium = [&world](int n) {
+        if (GameObject* old = world.find("Stadium model")) {
+            old->name = "Stadium model (old)";
+            world.destroy(*old);
+        }
+        GameObject& model = stadiumShowModel(world, "Stadium model", content::stadiumStyle(n), 2.2f);
+        model.transform().setPosition({0, -2.6f, 0});
+        model.transform().setLocalEulerAngles({-30, 0, 0});
+        model.add<Turntable>();
+    };
 }
 
 }  // namespace game::scenes

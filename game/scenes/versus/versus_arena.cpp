@@ -26,9 +26,10 @@ Vector3 startPoint(size_t i, size_t n) {
 }
 }  // namespace
 
-void buildVersusLobby(engine::World& world) {
+versuslobby& buildVersusLobby(engine::World& world) {
     auto& lobby = world.create("versuslobby").add<versuslobby>();
     lobby.clip = loadSound("ButtonClick");
+    return lobby;
 }
 
 void buildVersusArena(engine::World& world) {
