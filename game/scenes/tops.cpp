@@ -189,7 +189,9 @@ GameObject& buildFamilyTop(engine::World& world, const std::string& name, int fa
     root.transform().setPosition(tip);
     topBody(root).setKinematic(true);
     root.add<spin>().AI = false;
-    contactEffects(root, true);
+    // The sounds and sparks of a player's top, but nothing that counts toward the profile's
+    // achievements: a versus top belongs to no one profile.
+    contactEffects(root, true).hammerTime = false;
     familyParts(root, name, family);
     return root;
 }

@@ -120,4 +120,27 @@ TEST(VersusScenario, TheLobbyWorksWithThePointerAlone) {
     EXPECT_EQ(scenes(r), (std::vector<std::string>{"stadiumselectload", "stadiumselect", "loader", "versus"}));
 }
 
+TEST(VersusScenario, FourPlayersJoinInTheirOwnOrderAndAFifthIsTurnedAway) {
+    RunResult run;
+    Value r = runScenarioReport("versus_four.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(number(r, "full", "versuslobby", "players"), 4);
+    // Places go in the order people pressed, and the owned tops are dealt round.
+    EXPECT_EQ(text(r, "full", "versuslobby", "device1"), "Pad2");
+    EXPECT_EQ(text(r, "full", "versuslobby", "device4"), "Keys1");
+    EXPECT_EQ(number(r, "full", "versuslobby", "top1"), 3);
+    EXPECT_EQ(number(r, "full", "versuslobby", "top2"), 8);
+    EXPECT_EQ(number(r, "full", "versuslobby", "top3"), 3);
+    // Nobody starts until everyone is ready.
+    EXPECT_EQ(number(r, "three ready", "versuslobby", "ready1"), 0);  // Pad2 has not pressed again
+    EXPECT_EQ(number(r, "three ready", "versuslobby", "ready4"), 1);
+    EXPECT_EQ(scenes(r).back(), "versus");
+    EXPECT_EQ(number(r, "match", "versus(Clone)", "players"), 4);
+    EXPECT_EQ(text(r, "match", "P1", "device"), "Pad2");
+    EXPECT_EQ(text(r, "match", "P4", "device"), "Keys1");
+    const Value* fifth = snapshotObject(r, "match", "P5");
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_TRUE(fifth->find("missing"));
+}
+
 }  // namespace

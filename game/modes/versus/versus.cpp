@@ -219,7 +219,10 @@ void versusround::check() {
     for (size_t i = 0; i < tops.size(); ++i) {
         int32_t s = tops[i] ? tops[i]->speed : 0;
         speeds.push_back(s);
-        if (!tops[i] || outcome::stopped(s) || tops[i]->transform().position().y < fallenBelow) out_[i] = true;
+        // The catcher round the bowl holds a top that flew out still: it is out whatever it reads.
+        const bool caught = tops[i] && tops[i]->body && tops[i]->body->isKinematic();
+        if (!tops[i] || caught || outcome::stopped(s) || tops[i]->transform().position().y < fallenBelow)
+            out_[i] = true;
     }
     std::vector<bool> outs(out_.begin(), out_.end());
     bool flags[versus::kMaxPlayers] = {};
