@@ -2,6 +2,8 @@
 // best-of-three decided by the last top spinning, nothing booked, the pause and a pulled pad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,25 @@ TEST(VersusScenario, FourPlayersJoinInTheirOwnOrderAndAFifthIsTurnedAway) {
     const Value* fifth = snapshotObject(r, "match", "P5");
     ASSERT_NE(fifth, nullptr);
     EXPECT_TRUE(fifth->find("missing"));
+}
+
+double coordinate(const Value& report, const std::string& label, const std::string& name, size_t axis) {
+    const Value* o = snapshotObject(report, label, name);
+    return o ? o->find("position")->asArray()[axis].asNumber() : 0;
+}
+
+TEST(VersusScenario, EachTopSteersByItsOwnDeviceAlone) {
+    RunResult run;
+    Value r = runScenarioReport("versus_steer.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Two held buttons through the whole countdown: both full launches.
+    EXPECT_EQ(number(r, "before", "P1", "spinvelocity"), 627);
+    EXPECT_EQ(number(r, "before", "P2", "spinvelocity"), 627);
+    // P1's own "Vertical" pushes it forward; the shared axis, held back, moves nobody, so P2 only
+    // slides down the bowl toward the middle.
+    EXPECT_GT(coordinate(r, "after", "P1", 2) - coordinate(r, "before", "P1", 2), 3);
+    EXPECT_GT(coordinate(r, "after", "P2", 2) - coordinate(r, "before", "P2", 2), -0.5);
+    EXPECT_LT(std::fabs(coordinate(r, "after", "P2", 0)), std::fabs(coordinate(r, "before", "P2", 0)));
 }
 
 }  // namespace
