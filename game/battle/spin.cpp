@@ -132,6 +132,7 @@ engine::Routine spin::getaccel() {
 void spin::inspect(engine::Inspector& in) const {
     in.field("speed", speed);
     in.field("spinvelocity", spinvelocity);
+    in.field("sensitivity", sensitivity);
     if (body) in.field("angularVelocity", body->angularVelocity());
 }
 

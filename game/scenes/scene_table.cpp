@@ -9,13 +9,19 @@
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 #include "game/scenes/attack_templates.h"
+#include "game/scenes/career/career_pages.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/arenas/stadium_table.h"
 #include "game/scenes/menus/loading_scenes.h"
+#include "game/scenes/menus/mainmenu_scene.h"
 #include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/shop/market_scene.h"
+#include "game/scenes/shop/partselector_scene.h"
+#include "game/scenes/shop/workshop_scene.h"
+#include "game/ui/menu/background.h"
+#include "game/ui/options/options_scene.h"
 #include "game/scenes/versus/versus_arena.h"
 
 namespace game {
@@ -67,7 +73,21 @@ std::span<const SceneEntry> sceneTable() {
         {39, "arcadecircle7load", [](World& w) { s::buildStadiumLoadScene(w, 7, true); }},
         {40, "arcadecircle8load", [](World& w) { s::buildStadiumLoadScene(w, 8, true); }},
         {41, "loader", s::buildLoaderScene},
-        {42, "versus", s::buildVersusArena},
+        {42, "workshop", s::buildWorkshopScene},
+        {43, "partselector", s::buildPartSelectorScene},
+        {44, "optionstest", s::buildOptionsTest},
+        {45, "mainmenu2", s::buildMainMenuScene},
+        {46, "options", s::buildOptionsScreen},
+        {47, "howtoplay", s::buildHowToPlayScene},
+        {48, "career", [](World& w) { s::buildCareerPage(w, 1); }},
+        {49, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
+        {50, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
+        {51, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
+        {52, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
+        {53, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
+        {54, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
+        {55, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
+        {56, "versus", s::buildVersusArena},
     };
     return table;
 }
@@ -87,6 +107,11 @@ std::span<const TemplateEntry> templateTable() {
         {"3round", buildThreeRoundTemplate},
         {"3roundc", buildThreeRoundCTemplate},
         {"3roundcr", buildThreeRoundCrTemplate},
+        {"aback 1", buildMenuBackground},
+        {"Help", s::buildHelpWindow},
+        {"Page flip", s::buildPageFlip},
+        {"tournament controller", s::buildLocalTournamentTemplate},
+        {"tournament controller2", s::buildRegionalTournamentTemplate},
     };
     return table;
 }

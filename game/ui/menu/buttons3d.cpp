@@ -24,8 +24,8 @@ using engine::Vector3;
 namespace {
 
 // The focus glow: light enough to see on every button colour, dim enough to keep its colour.
-const Color kFocusGlow(0.35f, 0.32f, 0.18f, 1);
-constexpr float kFocusGrow = 1.08f;
+const Color kFocusGlow(0.2f, 0.16f, 0.05f, 1);
+constexpr float kFocusGrow = 1.1f;
 
 void paint(engine::GameObject& o, Color color, Color spec) {
     for (auto* r : o.getComponentsInChildren<engine::MeshRenderer>(true)) {

@@ -194,6 +194,10 @@ TEST_F(Selection, LoadingScreensWaitTheirTimeWithTheBarFillingThenLoad) {
 
 class TouchPages : public ArenaWorld {
 protected:
+    // The real title leaves for the main menu at the first touch; these pages need a quiet screen.
+    TouchPages() {
+        world.addScene("title", [](engine::World& w) { w.create("Title stand-in"); });
+    }
     engine::ScreenTexture& picture(engine::GameObject& o, engine::Rect inset) {
         o.transform().setPosition({0.5f, 0.5f, 1});
         auto& t = o.add<engine::ScreenTexture>();
