@@ -224,10 +224,12 @@ void versusround::check() {
         if (!tops[i] || caught || outcome::stopped(s) || tops[i]->transform().position().y < fallenBelow)
             out_[i] = true;
     }
-    std::vector<bool> outs(out_.begin(), out_.end());
+    // std::vector<bool> has no span of its own.
     bool flags[versus::kMaxPlayers] = {};
-    for (size_t i = 0; i < outs.size() && i < size_t(versus::kMaxPlayers); ++i) flags[i] = outs[i];
-    int w = versus::lastSpinning(speeds, std::span<const bool>(flags, outs.size()));
+    const size_t n = std::min(out_.size(), size_t(versus::kMaxPlayers));
+    for (size_t i = 0; i < n; ++i) flags[i] = out_[i];
+    speeds.resize(n);
+    int w = versus::lastSpinning(speeds, std::span<const bool>(flags, n));
     if (w == versus::kOpen) return;
     decided = true;
     winner = w;
