@@ -164,4 +164,32 @@ TEST(VersusScenario, EachTopSteersByItsOwnDeviceAlone) {
     EXPECT_LT(std::fabs(coordinate(r, "after", "P2", 0)), std::fabs(coordinate(r, "before", "P2", 0)));
 }
 
+TEST(VersusScenario, APadPulledInTheLobbyGivesUpItsPlaceAndEscapeGoesBack) {
+    RunResult run;
+    Value r = runScenarioReport("versus_pad_leaves.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(number(r, "joined", "versuslobby", "players"), 2);
+    EXPECT_EQ(text(r, "joined", "versuslobby", "device1"), "Pad2");
+    EXPECT_EQ(number(r, "pulled", "versuslobby", "players"), 1);
+    EXPECT_EQ(text(r, "pulled", "versuslobby", "device1"), "Keys2");
+    EXPECT_EQ(scenes(r), (std::vector<std::string>{"loader", "stadiumselect"}));
+}
+
+TEST(VersusScenario, APlayerIndexOutsideOneToFourIsRefusedBeforeAnythingRuns) {
+    struct Case {
+        const char* step;
+        const char* says;
+    } cases[] = {
+        {R"({"button": "Jump", "player": 5})", "\"player\""},
+        {R"({"axis": "Horizontal", "value": 1, "player": 0})", "\"player\""},
+        {R"({"key": "enter", "player": 1})", "player"},
+    };
+    for (auto c : cases) {
+        std::string file = tempFile("versus_bad.json", std::string(R"({"scene": "loader", "steps": [)") + c.step + "]}");
+        RunResult run = runKorvalin({"--headless", "--scenario", file, "--report", file + ".out"});
+        EXPECT_EQ(run.status, 2) << c.step;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
 }  // namespace
