@@ -27,6 +27,7 @@
 #include "game/scenes/shop/workshop_scene.h"
 #include "game/ui/menu/background.h"
 #include "game/ui/options/options_scene.h"
+#include "game/scenes/versus/versus_arena.h"
 
 namespace game {
 
@@ -97,6 +98,7 @@ std::span<const SceneEntry> sceneTable() {
         {59, "ServicesShowReel", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Reel); }},
         {60, "ServicesShowUpdate", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Update); }},
         {61, "ServicesShowFireworks", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Fireworks); }},
+        {62, "versus", s::buildVersusArena},
     };
     return table;
 }

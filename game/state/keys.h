@@ -128,4 +128,8 @@ std::string_view partAbbreviation(int n);
 // Weight disks had none: "" for PartKind::Disk and for n outside 1..15.
 std::string legacyPartKey(PartKind kind, int n);
 
+// ---- local versus ----
+// Series won by each player colour: "VersusWins" + "Red", "Blue", "Green", "Yellow" (i).
+inline constexpr const char* kVersusWinsPrefix = "VersusWins";
+
 }  // namespace game::keys
