@@ -14,6 +14,7 @@
 #include "app/replay.h"
 #include "game/scenes/scene_table.h"
 #include "game/ui/windows/replay_save.h"
+#include "game/services/catalogue.h"
 
 namespace app {
 
@@ -72,6 +73,7 @@ Runtime::Runtime(const RuntimeOptions& o) {
     // The local games service keeps its achievements and boards beside the settings store.
     std::string gamesDb = storeFile.empty() ? std::string(":memory:") : (storeFile.parent_path() / "games.db").string();
     auto games = std::make_shared<engine::LocalGamesService>(gamesDb, profileName());
+    game::services::configure(*games);
     games->activate();
     world_->addModule(games);
     world_->addModule(std::make_shared<engine::LocalAdsBridge>());

@@ -644,7 +644,9 @@ void drawTexture(Rect r, const TexturePtr& texture) {
     std::uintptr_t name = p->owner ? p->owner->textureName(*texture) : 0;
     if (name == 0) return;
     Color tint = fade(*p, p->color);
-    drawList()->AddImage(reinterpret_cast<ImTextureID>(name), bb.Min, bb.Max, ImVec2(0, 0), ImVec2(1, 1),
+    // Textures go to the GPU bottom row first (the convention of the 3D models' uvs), so the
+    // picture's top is at v = 1.
+    drawList()->AddImage(reinterpret_cast<ImTextureID>(name), bb.Min, bb.Max, ImVec2(0, 1), ImVec2(1, 0),
                          ImGui::ColorConvertFloat4ToU32(toImVec4(tint)));
 }
 

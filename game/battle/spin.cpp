@@ -42,7 +42,9 @@ void spin::start() {
     startRoutine(getaccel());
     sensitivity = engine::store().getFloat(keys::kSensitivity);
     invokeRepeating("check", 0, 0.15f);
-    if (engine::store().getInt(keys::kTouchControl) > 0) {
+    if (!device.empty()) {
+        invokeRepeating("kbrd", 5, 0.1f);
+    } else if (engine::store().getInt(keys::kTouchControl) > 0) {
         touchcontrol = true;
         invokeRepeating("touch", 5, 0.1f);
     } else {
@@ -93,7 +95,8 @@ void spin::touch() {
 
 void spin::kbrd() {
     if (!body) return;
-    float h = engine::Input::getAxis("Horizontal"), v = engine::Input::getAxis("Vertical");
+    float h = engine::Input::getAxis(device.empty() ? "Horizontal" : engine::deviceControl(device, "Horizontal"));
+    float v = engine::Input::getAxis(device.empty() ? "Vertical" : engine::deviceControl(device, "Vertical"));
     body->addForce(engine::Vector3(h * sensitivity, 0, v * sensitivity) * kKeyGain * (body->mass() / kReferenceMass),
                    engine::ForceMode::Force);
 }
@@ -129,6 +132,7 @@ engine::Routine spin::getaccel() {
 void spin::inspect(engine::Inspector& in) const {
     in.field("speed", speed);
     in.field("spinvelocity", spinvelocity);
+    in.field("sensitivity", sensitivity);
     if (body) in.field("angularVelocity", body->angularVelocity());
 }
 

@@ -18,6 +18,7 @@
 #include "game/modes/series/arena_setup.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
+#include "game/ui/options/options_scene.h"
 #include "game/scenes/attack_templates.h"
 #include "game/scenes/tops.h"
 #include "game/state/keys.h"
@@ -165,6 +166,7 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec) {
 
     launcher<DragRigidbodyarcade>(world, player, cam);
     roundPause(world, camObj, SeriesKind::Selection, false, false);
+    matchOptions(world, playerSpin);  // calibration, left hand, touch steering
     topLauncher(world, model);
     cameraZones<trgchangerarcade>(world, follow);
     spinReadouts(world, playerSpin);

@@ -15,6 +15,7 @@
 #include "game/scenes/attack_templates.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
+#include "game/ui/options/options_scene.h"
 #include "game/scenes/tops.h"
 
 namespace game::scenes {
@@ -69,6 +70,7 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
     follow.opponentObject = spec.opponents == 1 ? "AITop" : "AITop1";
 
     launcher<DragRigidbody>(world, player, cam);
+    matchOptions(world, playerSpin);  // calibration, left hand, touch steering
 
     // One opponent plays a best-of-three series from the stadium selection; three play one round
     // that ends in the result window.

@@ -90,6 +90,7 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
         floor.bounciness = 0.1f;
         mc.setMaterial(floor);
     }
+    if (!layout.catcher) return;
     // A top that leaves the bowl lands on the catcher, which holds it where it fell.
     GameObject& catcher = world.create("Catcher");
     if (const content::StadiumPiece* ring = model.piece("catcher")) {

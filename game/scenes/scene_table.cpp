@@ -9,13 +9,25 @@
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 #include "game/scenes/attack_templates.h"
+#include "game/scenes/career/career_pages.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
 #include "game/scenes/arenas/stadium_table.h"
 #include "game/scenes/menus/loading_scenes.h"
+#include "game/scenes/menus/mainmenu_scene.h"
 #include "game/scenes/menus/stadium_select.h"
 #include "game/scenes/scenes.h"
+#include "game/audio/musicplayer.h"
+#include "game/effects/helpers.h"
+#include "game/services/google_play.h"
+#include "game/scenes/services/menu_services.h"
+#include "game/scenes/services/showcase.h"
 #include "game/scenes/shop/market_scene.h"
+#include "game/scenes/shop/partselector_scene.h"
+#include "game/scenes/shop/workshop_scene.h"
+#include "game/ui/menu/background.h"
+#include "game/ui/options/options_scene.h"
+#include "game/scenes/versus/versus_arena.h"
 
 namespace game {
 
@@ -66,6 +78,27 @@ std::span<const SceneEntry> sceneTable() {
         {39, "arcadecircle7load", [](World& w) { s::buildStadiumLoadScene(w, 7, true); }},
         {40, "arcadecircle8load", [](World& w) { s::buildStadiumLoadScene(w, 8, true); }},
         {41, "loader", s::buildLoaderScene},
+        {42, "workshop", s::buildWorkshopScene},
+        {43, "partselector", s::buildPartSelectorScene},
+        {44, "optionstest", s::buildOptionsTest},
+        {45, "mainmenu2", s::buildMainMenuScene},
+        {46, "options", s::buildOptionsScreen},
+        {47, "howtoplay", s::buildHowToPlayScene},
+        {48, "career", [](World& w) { s::buildCareerPage(w, 1); }},
+        {49, "career2", [](World& w) { s::buildCareerPage(w, 2); }},
+        {50, "career3", [](World& w) { s::buildCareerPage(w, 3); }},
+        {51, "career4", [](World& w) { s::buildCareerPage(w, 4); }},
+        {52, "tournamentarena", [](World& w) { s::buildTournamentArena(w, false, "career"); }},
+        {53, "tournamentarena2", [](World& w) { s::buildTournamentArena(w, false, "career3"); }},
+        {54, "regionalarena", [](World& w) { s::buildTournamentArena(w, true, "career2"); }},
+        {55, "regionalarena2", [](World& w) { s::buildTournamentArena(w, true, "career4"); }},
+        {56, "ServicesShowAchievements", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Achievements); }},
+        {57, "ServicesShowLeaderboards", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Leaderboards); }},
+        {58, "ServicesShowConsent", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Consent); }},
+        {59, "ServicesShowReel", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Reel); }},
+        {60, "ServicesShowUpdate", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Update); }},
+        {61, "ServicesShowFireworks", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Fireworks); }},
+        {62, "versus", s::buildVersusArena},
     };
     return table;
 }
@@ -85,6 +118,17 @@ std::span<const TemplateEntry> templateTable() {
         {"3round", buildThreeRoundTemplate},
         {"3roundc", buildThreeRoundCTemplate},
         {"3roundcr", buildThreeRoundCrTemplate},
+        {"aback 1", buildMenuBackground},
+        {"Help", s::buildHelpWindow},
+        {"Page flip", s::buildPageFlip},
+        {"tournament controller", s::buildLocalTournamentTemplate},
+        {"tournament controller2", s::buildRegionalTournamentTemplate},
+        {kAudioPlayerTemplate, buildAudioPlayerTemplate},
+        {kMusicEnablerTemplate, buildMusicEnablerTemplate},
+        {services::kAchievementsOpenerTemplate, buildAchievementsOpenerTemplate},
+        {services::kLeaderboardsOpenerTemplate, buildLeaderboardsOpenerTemplate},
+        {kFireworkTemplate, buildFireworkTemplate},
+        {s::kConsentDialogTemplate, s::buildConsentDialogTemplate},
     };
     return table;
 }

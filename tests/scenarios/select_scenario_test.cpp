@@ -127,8 +127,8 @@ TEST(SelectScenario, MultiplayerAndTheFaceDownHeadingLeadToTheLoaderAndBack) {
     RunResult run;
     Value r = runScenarioReport("select_multiplayer.json", &run);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(active(r, "loader", "Coming"));
-    // Back from the loader by Enter and by a tap; the heading only answers while face down.
+    EXPECT_TRUE(active(r, "loader", "versuslobby"));
+    // Back from the loader by Escape and by its Back button; the heading only answers while face down.
     EXPECT_EQ(scenes(r), (Scenes{"stadiumselectload", "stadiumselect", "loader", "stadiumselect", "loader",
                                  "stadiumselect"}));
 }

@@ -1,3 +1,4 @@
+#include "game/services/google_play.h"
 #include "game/modes/selection/stadium_select.h"
 
 #include <stdexcept>
@@ -124,20 +125,8 @@ const engine::Invocables& StadiumSelect3D::invocables() const {
 }
 
 void StadiumSelect3D::openLeaderboards() {
-    engine::GamesService* games = gamesService();
-    if (!games) return;
-    if (games->isAuthenticated()) {
-        games->showLeaderboardUI();
-        return;
-    }
-    if (!leaderboardsOpener.name.empty() && world().hasTemplate(leaderboardsOpener.name)) {
-        world().instantiate(leaderboardsOpener);
-        return;
-    }
-    games->authenticate([](bool ok) {
-        if (!ok) return;
-        if (engine::GamesService* g = gamesService()) g->showLeaderboardUI();
-    });
+    // Every board; the games service signs in first when nobody is.
+    services::openLeaderboards(world());
 }
 
 void StadiumSelect3D::update() {

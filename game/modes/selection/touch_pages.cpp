@@ -82,8 +82,4 @@ void wselect320::start() {
     if (world().device().screenHeight <= 320) gameObject().transform().setLocalPosition(pos);
 }
 
-void MoveLeaderBoard320W::start() {
-    if (world().device().screenWidth < 330) gameObject().transform().setPosition(pos);
-}
-
 }  // namespace game

@@ -67,10 +67,7 @@ struct wselect320 : engine::Behaviour {
     void start() override;
 };
 
-// On screens less than 330 pixels wide, moves its object to the world position `pos`.
-struct MoveLeaderBoard320W : engine::Behaviour {
-    engine::Vector3 pos;
-    void start() override;
-};
+// MoveLeaderBoard320W, the leaderboards button's move on narrow screens, is the games service's:
+// game/services/google_play.h.
 
 }  // namespace game

@@ -14,6 +14,8 @@
 #include "game/modes/selection/stadium_select.h"
 #include "game/scenes/arenas/stadium_table.h"
 #include "game/scenes/menus/loading_scenes.h"
+#include "game/modes/versus/versus.h"
+#include "game/scenes/versus/versus_arena.h"
 #include "game/state/keys.h"
 
 namespace game::scenes {
@@ -167,22 +169,19 @@ void buildStadiumSelectScene(engine::World& world) {
 
 void buildLoaderScene(engine::World& world) {
     menuLights(world);
-    engine::Camera& cam = menuCamera(world);
-    GameObject& heading = world.create("Multiplayer heading");
-    heading.transform().setPosition({0, 3.2f, 0});
-    label(world, heading, "Multiplayer text", "Multiplayer", 1.0f, {0, 0, 0}, Color(1, 0.9f, 0.6f, 1));
-    GameObject& model = stadiumShowModel(world, "Stadium model", content::StadiumStyle::Classic, 2.6f);
-    model.transform().setPosition({0, 0.2f, 0});
-    model.transform().setLocalEulerAngles({-30, 0, 0});
-    model.add<Turntable>();
-    screenLine(world, nullptr, "Coming", "Local multiplayer is coming", 40, Color(1, 1, 1, 1), 0.3f);
-    GameObject& no = button(world, "No", "Back", {0, -3.6f, 0});
-    auto& back = world.create("loadarena").add<loadarena>();
-    back.clip = loadSound("ButtonClick");
-    back.mainCamera = &cam;
-    back.no = &no;
-    back.arenatoload = "stadiumselect";
-    back.backscene = "stadiumselect";
+    menuCamera(world);
+    versuslobby& lobby = buildVersusLobby(world);
+    // The chosen stadium turns below the lobby's cards.
+    lobby.showStadium = [&world](int n) {
+        if (GameObject* old = world.find("Stadium model")) {
+            old->name = "Stadium model (old)";
+            world.destroy(*old);
+        }
+        GameObject& model = stadiumShowModel(world, "Stadium model", content::stadiumStyle(n), 2.2f);
+        model.transform().setPosition({0, -2.6f, 0});
+        model.transform().setLocalEulerAngles({-30, 0, 0});
+        model.add<Turntable>();
+    };
 }
 
 }  // namespace game::scenes

@@ -1,3 +1,4 @@
+#include "game/services/google_play.h"
 #include "game/ui/windows/result.h"
 
 #include "engine/core/world.h"
@@ -48,7 +49,7 @@ void restartback::playAgain() {
 
 void restartback::showLeaderBoard() {
     click(clip);
-    if (engine::GamesService* games = gamesService()) games->showLeaderboardUI(leaderBoard.empty() ? std::nullopt : std::optional<std::string>(leaderBoard));
+    services::openLeaderboards(world(), leaderBoard.empty() ? std::nullopt : std::optional<std::string>(leaderBoard));
 }
 
 void restartback::workshop() {

@@ -26,6 +26,8 @@ protected:
         // The screens a series leads to, as plain stand-ins where this build has none yet.
         for (const char* s : {"stadiumselectload", "mainmenu2", "stadiumselect", "workshop"})
             if (!world.hasScene(s)) world.addScene(s, [](engine::World& w) { w.create("Main Camera"); });
+        // The real main menu answers Escape and the menu key itself; the pauses here need a quiet one.
+        world.addScene("mainmenu2", [](engine::World& w) { w.create("Main Camera"); });
     }
 
     std::vector<engine::GameObject*> named(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "game/modes/selection/loading.h"
 #include "game/modes/selection/stadium_select.h"
 #include "game/modes/selection/touch_pages.h"
+#include "game/services/google_play.h"
 #include "game/scenes/arenas/stadium_table.h"
 #include "game/scenes/menus/loading_scenes.h"
 #include "tests/game/attacks/arena_fixture.h"
@@ -130,6 +131,7 @@ TEST_F(Selection, LeaderBoardsSignsInFirstThenOpensTheListOfBoards) {
     EXPECT_EQ(world.activeScene(), "stadiumselect");
     // Signed in already: straight to the list.
     games->closeScreen();
+    world.advance(0.1);  // the screen's overlay lets go of the input in the next frame
     tapOn("LeaderBoards");
     world.advance(0.1);
     EXPECT_EQ(games->screen().kind, engine::GamesScreen::Leaderboards);
@@ -194,6 +196,10 @@ TEST_F(Selection, LoadingScreensWaitTheirTimeWithTheBarFillingThenLoad) {
 
 class TouchPages : public ArenaWorld {
 protected:
+    // The real title leaves for the main menu at the first touch; these pages need a quiet screen.
+    TouchPages() {
+        world.addScene("title", [](engine::World& w) { w.create("Title stand-in"); });
+    }
     engine::ScreenTexture& picture(engine::GameObject& o, engine::Rect inset) {
         o.transform().setPosition({0.5f, 0.5f, 1});
         auto& t = o.add<engine::ScreenTexture>();
