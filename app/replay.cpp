@@ -284,8 +284,34 @@ void ReplayRecorder::beforeSceneUnload(engine::World& w) {
     Value random(Array{});
     random.push(Value(hex(rs.a)));
     random.push(Value(hex(rs.b)));
+    Value held(Object{});
+    if (auto* in = w.module<engine::Input>()) {
+        // What the input module holds on to across the load: values, and controls held down.
+        const engine::InputState& is = in->state();
+        Value accel(Array{});
+        accel.push(num(is.acceleration.x)), accel.push(num(is.acceleration.y)), accel.push(num(is.acceleration.z));
+        held.set("accel", std::move(accel));
+        held.set("orientation", Value(engine::toString(is.orientation)));
+        Value pointer(Array{});
+        pointer.push(num(is.mousePosition.x)), pointer.push(num(is.mousePosition.y));
+        held.set("pointer", std::move(pointer));
+        Value axes(Object{});
+        for (auto& [n, v] : is.axes) axes.set(n, num(v));
+        held.set("axes", std::move(axes));
+        Value mouse(Array{}), keys(Array{}), buttons(Array{});
+        for (size_t i = 0; i < is.mouse.size(); ++i)
+            if (is.mouse[i].held) mouse.push(Value(double(i)));
+        for (size_t i = 0; i < is.keys.size(); ++i)
+            if (is.keys[i].held) keys.push(Value(kKeyNames[i]));
+        for (auto& [n, b] : is.buttons)
+            if (b.held) buttons.push(Value(n));
+        held.set("mouse", std::move(mouse));
+        held.set("keys", std::move(keys));
+        held.set("buttons", std::move(buttons));
+    }
     startStore_ = store_.entries();
     start_ = Value(Object{});
+    start_.set("input", std::move(held));
     start_.set("random", std::move(random));
     start_.set("time", std::move(time));
     start_.set("state", std::move(state));
@@ -300,7 +326,15 @@ void ReplayRecorder::afterSceneLoad(engine::World& w) {
     recording_ = true;
     sawPlaying_ = decided_ = finishNow_ = saveWhenWritten_ = false;
     input_.clear();
-    if (auto* in = w.module<engine::Input>()) in->setRecorder(&input_);
+    carry_.clear();
+    if (auto* in = w.module<engine::Input>()) {
+        // Transitions the input module holds over into the stadium's first frame: the replay
+        // feeds them first in that frame, as the module does.
+        engine::InputRecorder held;
+        in->heldOverInto(held);
+        if (!held.frames().empty()) carry_ = std::move(held.frames().front().events);
+        in->setRecorder(&input_);
+    }
 }
 
 void ReplayRecorder::frameBegin(engine::World& w) {
@@ -333,6 +367,7 @@ void ReplayRecorder::finish(engine::World& w) {
     // result's first moments, and ends at the last frame boundary.
     auto& frames = input_.frames();
     frames.resize(std::min(frames.size(), boundary_));
+    if (!frames.empty() && !carry_.empty()) frames.front().events.insert(frames.front().events.begin(), carry_.begin(), carry_.end());
     const bool keep = saveWhenWritten_;
 
     // One frame a line: a replay stays readable and diffable, and a long match stays small.
@@ -435,6 +470,36 @@ void ReplayPlayback::restore(const Value& v, engine::World& w, engine::Store& st
     StateManager::scr2 = float(sn("scr2", 0));
 
     if (const Value* r = v.find("random")) w.random().setState({unhex(r->asArray()[0]), unhex(r->asArray()[1])});
+
+    if (const Value* held = v.find("input"); held && held->isObject())
+        if (auto* in = w.module<engine::Input>()) {
+            engine::InputState is;
+            auto vec = [&](const char* k, size_t n, float* out) {
+                const Value* a = held->find(k);
+                if (a && a->isArray() && a->asArray().size() == n)
+                    for (size_t i = 0; i < n; ++i) out[i] = float(number(a->asArray()[i], k));
+            };
+            float accel[3] = {0, 0, -1}, pointer[2] = {0, 0};
+            vec("accel", 3, accel);
+            vec("pointer", 2, pointer);
+            is.acceleration = {accel[0], accel[1], accel[2]};
+            is.mousePosition = {pointer[0], pointer[1]};
+            if (const Value* o = held->find("orientation"); o && o->isString()) engine::parseDeviceOrientation(o->asString(), is.orientation);
+            if (const Value* axes = held->find("axes"); axes && axes->isObject())
+                for (auto& [n, x] : axes->asObject()) is.axes[n] = float(number(x, "an axis"));
+            if (const Value* m = held->find("mouse"); m && m->isArray())
+                for (auto& b : m->asArray())
+                    if (int i = int(number(b, "a mouse button")); i >= 0 && i < int(is.mouse.size())) is.mouse[size_t(i)].held = true;
+            if (const Value* k = held->find("keys"); k && k->isArray())
+                for (auto& name : k->asArray()) {
+                    engine::Key key{};
+                    if (name.isString() && engine::parseKey(name.asString(), key)) is.keys[size_t(key)].held = true;
+                }
+            if (const Value* b = held->find("buttons"); b && b->isArray())
+                for (auto& name : b->asArray())
+                    if (name.isString()) is.buttons[name.asString()].held = true;
+            in->restoreHeld(is);
+        }
 
     if (!source_) {
         source_ = std::make_shared<engine::RecordedInput>();

@@ -51,6 +51,7 @@ private:
     engine::Store& store_;
     int width_, height_;
     engine::InputRecorder input_;
+    std::vector<engine::FedEvent> carry_;  // held over into the stadium's first frame
     engine::json::Value start_;  // the "restore" step of the stadium being recorded
     std::vector<engine::StoreEntry> startStore_;
     bool recording_ = false;

@@ -181,7 +181,8 @@ public:
         } else if (kind == "restore") {
             only(s, {"restore"}, where);
             if (!v.isObject()) fail(v, where + " must be an object");
-            only(v, {"scene", "random", "time", "state", "store"}, where);
+            only(v, {"scene", "random", "time", "state", "store", "input"}, where);
+            if (const Value* in = v.find("input"); in && !in->isObject()) fail(*in, where + " \"input\" must be an object");
             string(require(v, "scene", where), where + " \"scene\"");
             const Value& r = require(v, "random", where);
             if (!r.isArray() || r.asArray().size() != 2 || !r.asArray()[0].isString() || !r.asArray()[1].isString())

@@ -215,6 +215,30 @@ void Input::apply(const Event& e) {
     }
 }
 
+void Input::heldOverInto(InputFeed& f) const {
+    for (const Event& e : waiting_) {
+        switch (e.kind) {
+            case Event::Kind::Position: f.pointerPosition(e.at); break;
+            case Event::Kind::Pointer: f.pointerButton(e.index, e.down); break;
+            case Event::Kind::Key: f.key(Key(e.index), e.down); break;
+            case Event::Kind::Button: f.button(e.name, e.down); break;
+            case Event::Kind::Touch: f.touch(e.index, e.phase, e.at); break;
+        }
+    }
+}
+
+void Input::restoreHeld(const InputState& s) {
+    state_.acceleration = s.acceleration;
+    state_.orientation = s.orientation;
+    state_.axes = s.axes;
+    state_.mousePosition = s.mousePosition;
+    for (size_t i = 0; i < state_.mouse.size(); ++i) state_.mouse[i] = {.held = s.mouse[i].held};
+    for (size_t i = 0; i < state_.keys.size(); ++i) state_.keys[i] = {.held = s.keys[i].held};
+    state_.buttons.clear();
+    for (auto& [name, b] : s.buttons)
+        if (b.held) state_.buttons[name] = {.held = true};
+}
+
 Input::TouchRecord* Input::record(int fingerId) {
     for (auto& r : records_)
         if (r.touch.fingerId == fingerId) return &r;

@@ -156,6 +156,10 @@ public:
     // Everything the sources feed from now on is also handed to the recorder, frame by frame
     // (nullptr: no recording). The recorder must outlive its use here.
     void setRecorder(InputRecorder* r) { recorder_ = r; }
+    // For replays: the transitions held over to the next frame, made again on a feed; and the
+    // held values and controls put back as they were, without any transition.
+    void heldOverInto(InputFeed& feed) const;
+    void restoreHeld(const InputState& s);
 
     // Taps count as repeated when the next one begins within tapInterval seconds (real time) of
     // the previous one's end and within tapRadius pixels of it.
