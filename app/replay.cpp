@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "app/report.h"
@@ -10,6 +11,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/input/scripted_input.h"
+#include "game/state/keys.h"
 #include "game/state/state_manager.h"
 
 namespace app {
@@ -171,14 +173,23 @@ std::vector<engine::RecordedFrame> framesFromJson(const Value& v) {
 
 // ---------------------------------------------------------------- outcome
 
+namespace {
+// Values that follow the calendar or the games service's own records, which a replay does not
+// carry: played back another day, or with another service, they may differ from the match's.
+bool outsideTheMatch(const std::string& key) {
+    return key == game::keys::kDays || key == game::keys::kLastDay || key == game::keys::kPendingAchievements;
+}
+}  // namespace
+
 Value outcomeOf(const std::vector<engine::StoreEntry>& before, const engine::Store& now, int frames) {
     Value changed(Object{});
     for (auto& e : now.entries()) {
+        if (outsideTheMatch(e.key)) continue;
         auto it = std::find_if(before.begin(), before.end(), [&](auto& b) { return b.key == e.key; });
         if (it == before.end() || !(it->value == e.value)) changed.set(e.key, storeValueJson(e.value));
     }
     for (auto& b : before)
-        if (!now.hasKey(b.key)) {
+        if (!now.hasKey(b.key) && !outsideTheMatch(b.key)) {
             Value gone(Object{});
             gone.set("deleted", Value(true));
             changed.set(b.key, std::move(gone));
@@ -256,8 +267,28 @@ void ReplayRecorder::stop(engine::World& w) {
     if (auto* in = w.module<engine::Input>()) in->setRecorder(nullptr);
 }
 
+namespace {
+// The objects that outlive scene loads, by name: what a replay cannot build again by itself.
+std::multiset<std::string> persistentNames(engine::World& w) {
+    std::multiset<std::string> out;
+    for (engine::GameObject* o : w.allObjects())
+        if (o->persistent() && !o->destroyed() && !o->transform().parent()) out.insert(o->name);
+    return out;
+}
+}  // namespace
+
 void ReplayRecorder::beforeSceneUnload(engine::World& w) {
     if (recording_ && decided_) finish(w);
+    // A replay starts at the title and then restores the stadium's start; that only rebuilds the
+    // run when what outlives the load is what the title leaves behind. Otherwise (a career's
+    // controller) the recording goes on through the load, from the last start that can be rebuilt.
+    const auto lasting = persistentNames(w);
+    if (!baseline_ && w.activeScene() == w.sceneName(0)) baseline_ = lasting;
+    if (recording_ && lasting != baseline_.value_or(std::multiset<std::string>{})) {
+        continuing_ = true;
+        return;
+    }
+    continuing_ = false;
     // Where the run stands the moment before the next scene is built: what a replay restores.
     const engine::Time& t = w.time();
     Value time(Object{});
@@ -320,7 +351,7 @@ void ReplayRecorder::beforeSceneUnload(engine::World& w) {
 }
 
 void ReplayRecorder::afterSceneLoad(engine::World& w) {
-    if (!start_.isObject()) return;
+    if (!start_.isObject() || continuing_) return;
     start_.set("scene", Value(w.activeScene()));
     last_.reset();  // "Save replay" keeps this stadium's replay, never an older one
     recording_ = true;
@@ -346,6 +377,7 @@ void ReplayRecorder::frameBegin(engine::World& w) {
         if (game::StateManager::playing) sawPlaying_ = true;
         else if (sawPlaying_) {
             decided_ = true;
+            decidedScene_ = w.activeScene();
             tailLeft_ = kTailSeconds;
         }
     } else {
@@ -366,8 +398,10 @@ void ReplayRecorder::finish(engine::World& w) {
     // The match was decided a few seconds ago: the replay goes on through its booking and the
     // result's first moments, and ends at the last frame boundary.
     auto& frames = input_.frames();
+    std::vector<engine::RecordedFrame> tail(frames.begin() + std::ptrdiff_t(std::min(frames.size(), boundary_)), frames.end());
     frames.resize(std::min(frames.size(), boundary_));
-    if (!frames.empty() && !carry_.empty()) frames.front().events.insert(frames.front().events.begin(), carry_.begin(), carry_.end());
+    std::vector<engine::RecordedFrame> written = frames;
+    if (!written.empty() && !carry_.empty()) written.front().events.insert(written.front().events.begin(), carry_.begin(), carry_.end());
     const bool keep = saveWhenWritten_;
 
     // One frame a line: a replay stays readable and diffable, and a long match stays small.
@@ -376,14 +410,17 @@ void ReplayRecorder::finish(engine::World& w) {
                        std::to_string(width_) + ", " + std::to_string(height_) + "],\n  \"steps\": [\n";
     // The title first, as every run starts there and makes the run's helpers; then the stadium.
     text += "    {\"wait\": 0.2},\n    {\"restore\": " + dump(start_) + "},\n    {\"play\": [";
-    const Value play = framesJson(frames);
+    const Value play = framesJson(written);
     for (size_t i = 0; i < play.asArray().size(); ++i) text += (i ? ",\n      " : "\n      ") + dump(play.asArray()[i]);
     text += "\n    ]},\n    {\"outcome\": " + dump(outcome_) + "}\n  ]\n}\n";
-    stop(w);
+    // The recording goes on: a later match that cannot start a replay of its own (the next match
+    // of a career) is written with everything since this start.
+    frames.insert(frames.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    decided_ = sawPlaying_ = finishNow_ = saveWhenWritten_ = false;
 
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    const auto path = nextReplayPath(folder_, start_.find("scene")->asString());
+    const auto path = nextReplayPath(folder_, decidedScene_);
     std::string error;
     if (!ec && engine::writeFileAtomically(path, text, &error)) {
         last_ = path;
@@ -396,7 +433,7 @@ void ReplayRecorder::finish(engine::World& w) {
 }
 
 std::optional<std::string> ReplayRecorder::currentName() const {
-    if (recording_ && decided_) return nextReplayPath(folder_, start_.find("scene")->asString()).filename().string();
+    if (recording_ && decided_) return nextReplayPath(folder_, decidedScene_).filename().string();
     if (last_) return last_->filename().string();
     return std::nullopt;
 }

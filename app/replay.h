@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,10 @@ private:
     engine::Store& store_;
     int width_, height_;
     engine::InputRecorder input_;
-    std::vector<engine::FedEvent> carry_;  // held over into the stadium's first frame
+    std::vector<engine::FedEvent> carry_;
+    std::optional<std::multiset<std::string>> baseline_;  // what outlives loads once the title is left
+    bool continuing_ = false;
+    std::string decidedScene_;  // the stadium the match was decided in  // this load is recorded through, not a new start  // held over into the stadium's first frame
     engine::json::Value start_;  // the "restore" step of the stadium being recorded
     std::vector<engine::StoreEntry> startStore_;
     bool recording_ = false;
