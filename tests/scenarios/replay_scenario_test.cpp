@@ -193,3 +193,27 @@ TEST(ReplayScenario, AMalformedReplayIsRefusedWithItsLineBeforeAnythingPlays) {
         EXPECT_NE(r.err.find(".json:1:"), std::string::npos) << c.name << ": " << r.err;
     }
 }
+
+TEST(ReplayScenario, ACareerMatchReplaysWithTheTournamentThatLedToIt) {
+    // The tournament's controller outlives the loads between its matches, so the second match's
+    // replay starts before the first and holds both.
+    const fs::path dir = freshFolder("career");
+    record(dir, "replay_career.json");
+    auto replays = replaysIn(dir / "replays");
+    ASSERT_GE(replays.size(), 2u);
+    Value second = readJson(replays[1]);
+    int before = -1, after = -1;
+    for (auto& st : second.find("steps")->asArray()) {
+        if (const Value* r = st.find("restore")) {
+            const Value* mp = r->find("store")->find("Matches Played");
+            before = mp ? int(mp->find("int")->asNumber()) : 0;
+        }
+        if (const Value* o = st.find("outcome")) after = int(o->find("store")->find("Matches Played")->find("int")->asNumber());
+    }
+    EXPECT_EQ(after - before, 2);
+    for (const fs::path& p : replays) {
+        RunResult run;
+        play(p, &run);
+        EXPECT_EQ(run.status, 0) << p << run.out;
+    }
+}
