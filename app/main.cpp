@@ -323,7 +323,7 @@ int runWindowedGame(const Options& o) {
     w.screenshotAt = o.at;
     app::Runtime rt(app::RuntimeOptions{.headless = false, .storePath = o.storePath, .seed = o.seed,
                                         .screenWidth = w.width, .screenHeight = w.height,
-                                        .recordReplays = o.screenshot.empty()});
+                                        .recordReplays = o.screenshot.empty() || !o.storePath.empty()});
     // A player's run keeps its log beside the store, with the two runs before it.
     if (o.screenshot.empty()) engine::log::keepInFile(rt.dataFolder() / "korvalin.log");
     restoreWindow(o, rt.store(), rt.world().device(), w);

@@ -289,6 +289,10 @@ void ReplayRecorder::beforeSceneUnload(engine::World& w) {
         return;
     }
     continuing_ = false;
+    // The screen as the stadium starts: a replay is played at the size its pointer positions and
+    // camera were worked out for.
+    width_ = w.device().screenWidth;
+    height_ = w.device().screenHeight;
     // Where the run stands the moment before the next scene is built: what a replay restores.
     const engine::Time& t = w.time();
     Value time(Object{});
