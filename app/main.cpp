@@ -75,6 +75,29 @@ struct Options {
     std::string replay;
 };
 
+// The picture of where a scenario ended: a hidden window (SDL's offscreen driver without a
+// display) is attached to the world for one frame. This is how the README's pictures of screens
+// that need input first (a pause window, a purchase dialog) are made.
+bool pictureOfScenarioEnd(app::Runtime& rt, const app::Scenario& s, const std::string& file) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions w;
+    w.width = s.screenWidth;
+    w.height = s.screenHeight;
+    w.hidden = true;
+    w.vsync = false;
+    w.resizable = false;
+    std::string error;
+    auto win = engine::platform::Window::open(rt.world(), w, &error);
+    if (!win) {
+        std::cerr << "korvalin: no window for the screenshot: " << error << "\n";
+        return false;
+    }
+    rt.world().frame(s.frame);
+    const bool ok = win->screenshot(file);
+    if (!ok) std::cerr << "korvalin: could not write " << file << "\n";
+    return ok;
+}
+
 int runScenarioMode(const Options& o) {
     app::Scenario s;
     try {
@@ -100,6 +123,7 @@ int runScenarioMode(const Options& o) {
         return 2;
     }
     if (!o.report.empty()) app::writeReport(app::buildReport(rt.world(), rt.store()), o.report);
+    if (!o.screenshot.empty() && !pictureOfScenarioEnd(rt, s, o.screenshot)) return 1;
     if (!o.replay.empty()) {
         std::cout << (mismatches ? "replay: the played outcome differs from the recorded one\n"
                                  : "replay: the played outcome matches the recorded one\n");
