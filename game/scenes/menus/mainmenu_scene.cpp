@@ -31,7 +31,8 @@ namespace {
 engine::GameObject& topsShowcase(engine::World& world) {
     engine::GameObject& tops = world.create("Tops");
     tops.transform().setPosition(MenuButtons3D::kTopsRest);
-    tops.add<engine::BoxCollider>().setSize({2.4f, 1.4f, 1.6f});
+    // Over the three tops, inside the right edge of the screen.
+    tops.add<engine::BoxCollider>().setSize({2.2f, 1.4f, 1.4f});
     showcaseTop(world, tops, 4, {-0.75f, -0.35f, 0.3f}, 300);
     showcaseTop(world, tops, 1, {0.1f, -0.35f, -0.1f}, -260);
     showcaseTop(world, tops, 7, {0.95f, -0.35f, 0.35f}, 340);
