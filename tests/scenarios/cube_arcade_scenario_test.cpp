@@ -1,8 +1,9 @@
-// The retained screens of the marching-cubes arcade run, played by the real executable: the pause
-// menu opened and closed by its corner button and by Escape, and the result panel that books the
-// run once and leads on by mouse and by keyboard.
+// The marching-cubes arcade run, played by the real executable: the retained pause menu opened and
+// closed by its corner button and by Escape, the result panel that books the run once and leads on
+// by mouse and by keyboard, and a pull begun just before the launcher would fire by itself.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,34 @@ TEST(RetainedScenario, TheCubeArcadeRunPausesAndEndsInTheRetainedPanelByMouseAnd
     EXPECT_FALSE(active(r, "still over", "Pause panel"));
     EXPECT_FALSE(active(r, "over", "Pause corner"));
     EXPECT_FALSE(active(r, "again", "ScorePanel")) << "the run starts over with the panel put away";
+}
+
+double field(const Value* o, const std::string& f) {
+    const Value* fields = o ? o->find("fields") : nullptr;
+    const Value* v = fields ? fields->find(f) : nullptr;
+    return v && v->isNumber() ? v->asNumber() : -1;
+}
+
+TEST(CubeArcadeScenario, APullBegunJustBeforeTheLauncherFiresByItselfLaunchesTheTop) {
+    struct Case {
+        double at, seconds;  // when the pull starts after the load, and how long it lasts
+    } cases[] = {{4.8, 0.3}, {4.85, 0.3}, {4.85, 0.6}, {4.88, 0.12}};
+    for (const Case& c : cases) {
+        std::ostringstream s;
+        s << R"({"scene": "title", "seed": 3, "steps": [{"wait": 0.3}, {"load": "ArcadeCircle8"}, {"wait": )" << c.at
+          << R"(}, {"drag": "Launcher", "to": [1270, 330], "seconds": )" << c.seconds
+          << R"(}, {"wait": 1.5}, {"snapshot": "later", "objects": ["PlayerTop", "ScorePanel"]}]})";
+        SCOPED_TRACE(s.str());
+        RunResult run;
+        Value r = runScenarioReport(tempFile("cube_late_pull.json", s.str()), &run);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(active(r, "later", "ScorePanel")) << "the run goes on";
+        const Value* top = snapshotObject(r, "later", "PlayerTop");
+        EXPECT_GT(field(top, "spinvelocity"), 100) << "the pull, not the time-out, gave the launch";
+        EXPECT_GT(field(top, "speed"), 300) << "still spinning: a slow pull is a weak launch, not none";
+        ASSERT_NE(top, nullptr);
+        EXPECT_GT(top->find("position")->asArray()[1].asNumber(), 0.2) << "on the cubes, not through them";
+    }
 }
 
 }  // namespace
