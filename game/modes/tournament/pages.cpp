@@ -13,6 +13,7 @@
 #include "game/battle/spin.h"
 #include "game/modes/activation.h"
 #include "game/modes/aftercd.h"
+#include "game/modes/series/three_round.h"
 #include "game/modes/tournament/career.h"
 #include "game/modes/tournaments.h"
 #include "game/state/keys.h"
@@ -21,6 +22,12 @@ namespace game {
 
 using engine::GameObject;
 using engine::Input;
+
+void abandonTournament(engine::World& world) {
+    for (auto* c : world.findObjectsOfType<localtournament>()) world.destroy(c->gameObject());
+    for (auto* c : world.findObjectsOfType<regionaltournament>()) world.destroy(c->gameObject());
+    for (auto* c : world.findObjectsOfType<seriescontroller>()) c->removeController();
+}
 
 namespace {
 

@@ -24,6 +24,11 @@ struct localtournament;
 struct regionaltournament;
 struct career13d;
 
+// A tournament left from a round's pause: its controller and the duel's series end here, so the
+// page it was started from shows it afresh and the next tournament starts clean (stored wins and
+// medals stay).
+void abandonTournament(engine::World& world);
+
 struct tournamentinst : engine::Behaviour {
     engine::Template tournament{"tournament controller"};
     void start() override;
