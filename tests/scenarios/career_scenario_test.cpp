@@ -402,3 +402,21 @@ TEST(CareerScenario, ExitFromATournamentRoundsPauseGoesBackToItsPageAndTheNextTo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CareerScenario, ATournamentArenaOpenedWithoutATournamentDrawsItsOwnStadiumAndOpponent) {
+    RunResult run;
+    Value alone = runScenarioReport("career_arena_alone.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Value* drawn = field(snapshotObject(alone, "opened", "tournamentarenaalone"), "drawn");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_GE(drawn->asNumber(), 1);
+    EXPECT_LE(drawn->asNumber(), 7);
+    EXPECT_TRUE(activeIn(alone, "opened", "AITop")) << "an opponent to play against";
+    // With a tournament running its controller draws, and the arena leaves it alone.
+    Value played = runScenarioReport("career_pause_exit.json");
+    EXPECT_EQ(field(snapshotObject(played, "again", "tournamentarenaalone"), "drawn")->asNumber(), 0);
+}
+
+}  // namespace

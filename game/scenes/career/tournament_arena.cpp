@@ -121,6 +121,8 @@ void tournamentArena(engine::World& world, bool regional, const std::string& pag
     // tournament keeps its stored wins) and goes back to the page it was started from.
     const SeriesKind kind = regional ? SeriesKind::RegionalTournament : SeriesKind::LocalTournament;
     seriesCreator(world, kind);
+    world.create("tournamentarenaalone").add<tournamentarenaalone>().firstOpponent =
+        regional ? "bey2" : bracketOpponentName(2);
     roundPause(world, camObj, kind, true);
     if (auto* window = camObj.getComponent<back>()) {
         window->exitScene = page;
