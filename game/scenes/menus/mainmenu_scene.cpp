@@ -15,6 +15,7 @@
 #include "game/ui/menu/background.h"
 #include "game/ui/menu/menu.h"
 #include "game/ui/menu/texture_buttons.h"
+#include "game/ui/retained/retained.h"
 #include "game/ui/help/help_content.h"
 #include "engine/audio/audio_source.h"
 #include "game/content/audio/sounds.h"
@@ -205,6 +206,18 @@ void buildMainMenuScene(engine::World& world) {
     engine::Camera& cam = menuCamera(world, Color(0.16f, 0.3f, 0.6f, 1));
     menuLights(world);
     screenText(world, "Title text", "KORVALIN", 0.5f, 0.9f, 54, Color(1, 0.9f, 0.55f, 1), true);
+    // In a very small window a notice says the game reads better larger, for a few seconds.
+    engine::GameObject& notice = world.create("Low resolution notice");
+    notice.transform().setPosition({0.5f, 0.06f, 0});
+    auto& noticeText = notice.add<engine::ScreenText>();
+    noticeText.text = "Small window: enlarge it for easier reading";
+    noticeText.fontSize = 14;
+    noticeText.anchor = engine::TextAnchor::MiddleCenter;
+    noticeText.color = Color(1, 0.85f, 0.5f, 1);
+    noticeText.dropShadow = true;
+    notice.add<TimedDisable>().timer = 6;
+    notice.setActive(false);
+    world.create("Resolution check").add<resolutionnotify>().under = &notice;
 
     // The background maker goes away with its object when a background exists already.
     world.create("Background").add<backinst>();

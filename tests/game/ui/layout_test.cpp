@@ -13,11 +13,13 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
+#include "engine/net/net.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/services/local_ads_bridge.h"
 #include "engine/platform/services/local_games_service.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/interface.h"
 #include "game/scenes/scene_table.h"
@@ -98,6 +100,9 @@ protected:
         world.addModule(std::make_shared<engine::PhysicsWorld>());
         world.addModule(std::make_shared<engine::Tweens>());
         world.addModule(std::make_shared<engine::Audio>());
+        auto net = std::make_shared<engine::net::Net>();
+        net->setNetworkEnabled(false);  // the version check fails quietly, as headless runs do
+        world.addModule(net);
         ui = std::make_shared<engine::Interface>();
         world.addModule(ui);
         auto games = std::make_shared<engine::LocalGamesService>(":memory:", "Tester");
@@ -185,6 +190,33 @@ TEST_F(Layout, EveryMenuScreenKeepsItsControlsOnScreenAndApartAtEveryWindowSize)
             for (const std::string& f : faults(s, size))
                 all += "\n  " + s.name + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) + ": " + f;
     EXPECT_TRUE(all.empty()) << all;
+}
+
+}  // namespace
+
+namespace {
+
+// The title's band keeps to its share of the window's width, and a very small window has the main
+// menu say so.
+TEST_F(Layout, TheTitleBandFollowsTheWindowWidthAndASmallWindowGetsTheNotice) {
+    struct Case {
+        int w, h;
+        float bandWidth;
+        bool notice;
+    } cases[] = {{320, 240, 192, true}, {640, 360, 384, false}, {1280, 720, 768, false}, {3840, 2160, 900, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        world.device().screenWidth = c.w;
+        world.device().screenHeight = c.h;
+        world.loadSceneNow("title");
+        for (int i = 0; i < 3; ++i) world.frame(1.0 / 60);
+        auto* band = world.find("Title band")->getComponent<engine::ScreenTexture>();
+        EXPECT_FLOAT_EQ(band->pixelInset.width, c.bandWidth);
+        EXPECT_NEAR(band->pixelInset.x + band->pixelInset.width / 2, float(c.w / 2), 0.5f) << "centred";
+        world.loadSceneNow("mainmenu2");
+        for (int i = 0; i < 3; ++i) world.frame(1.0 / 60);
+        EXPECT_EQ(world.find("Low resolution notice") != nullptr, c.notice);
+    }
 }
 
 }  // namespace
