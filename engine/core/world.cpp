@@ -493,6 +493,7 @@ void World::frame(double realDt) {
     g_current = this;
     realDt = std::max(0.0, realDt);
     time_.unscaledDeltaTime = float(realDt);
+    time_.realDeltaTime = realDt;
     time_.realtimeSinceStartup += realDt;
     double dt = std::min(realDt * double(time_.timeScale), double(Time::maximumDeltaTime));
     dt = std::max(0.0, dt);
