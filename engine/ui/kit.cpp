@@ -587,6 +587,22 @@ void runKit(PassState& p) {
         }
     }
 
+    // Keys and pads choose and press the kit's buttons and toggles as they do the immediate-mode
+    // controls: Enter presses the one chosen in the passes before.
+    auto navId = [](const Element& e) {
+        const void* raw = e.raw;
+        return ImHashData(&raw, sizeof raw, 0x6b697400u);
+    };
+    auto navigable = [](const Element& e) { return e.interactive && (e.kind == Kind::Button || e.kind == Kind::Toggle); };
+    if (p.nav.enter && p.nav.visible && p.nav.focus != 0)
+        for (size_t i = 0; i < L.elements.size(); ++i) {
+            const Element& e = L.elements[i];
+            if (!navigable(e) || navId(e) != p.nav.focus || !pressable(e.rect, int(i), -1)) continue;
+            acts.push_back({e.comp, e.kind, -1});
+            p.nav.enter = false;
+            break;
+        }
+
     if (!acts.empty() || listClosed) {
         for (const Activation& a : acts) activate(p, a);
         // What the callbacks changed (panels shown, values set) is drawn in this same pass.
@@ -601,6 +617,12 @@ void runKit(PassState& p) {
             if (L.elements[i].raw == pc) pressedNow = {int(i), p.kit.hoverItem, false};
     drawLayout(p, L, hover, pressedNow);
 
+    for (size_t i = 0; i < L.elements.size(); ++i) {
+        const Element& e = L.elements[i];
+        ImRect visible;
+        if (navigable(e) && pressable(e.rect, int(i), -1) && onScreen(e.rect, p.screenSize, visible))
+            p.nav.items.push_back(NavItem{navId(e), e.rect, visible, p.skin->focus, e.label});
+    }
     for (size_t i = 0; i < L.elements.size(); ++i) {
         const Element& e = L.elements[i];
         if (!e.interactive || e.kind == Kind::Slider) continue;
