@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/content/geometry.h"
+#include "game/content/pixel_cache.h"
 
 namespace game::content {
 
@@ -147,6 +148,10 @@ TexturePtr noiseTexture(int size, int cells, Color dark, Color light, uint32_t s
     return t;
 }
 
+namespace {
+void paintFloor(Texture& t, StadiumStyle style);
+}  // namespace
+
 TexturePtr stadiumFloorTexture(StadiumStyle style, int size) {
     static std::mutex lock;
     static std::map<std::pair<int, int>, TexturePtr> cache;
@@ -155,12 +160,23 @@ TexturePtr stadiumFloorTexture(StadiumStyle style, int size) {
     if (cached) return cached;
     auto t = make(size, size, "floor " + stadiumDisplayName(style));
     cached = t;
+    // Raise the version whenever a floor below paints differently.
+    constexpr uint32_t kFloorVersion = 1;
+    cachedPixels(*t, "floor-" + std::to_string(int(style)) + "-" + std::to_string(size), kFloorVersion,
+                 [&](Texture& pic) { paintFloor(pic, style); });
+    return t;
+}
+
+namespace {
+
+void paintFloor(Texture& t, StadiumStyle style) {
+    const int size = t.width;
     const float px = 2.0f / float(size);  // one pixel in centred units
     auto ringLine = [&](float r, float spacing, float width) {
         float d = std::fabs(r / spacing - std::round(r / spacing)) * spacing;
         return 1 - smoothstep(width * 0.5f, width * 0.5f + px, d);
     };
-    fill(*t, [&](float u, float v) -> Color {
+    fill(t, [&](float u, float v) -> Color {
         float x = u * 2 - 1, y = v * 2 - 1, r = std::sqrt(x * x + y * y), a = std::atan2(y, x);
         float grain = fractalNoise(u * 16, v * 16, 11, 4, 16);
         switch (style) {
@@ -217,8 +233,9 @@ TexturePtr stadiumFloorTexture(StadiumStyle style, int size) {
         }
         return Color::white();
     });
-    return t;
 }
+
+}  // namespace
 
 Color gaugeColor(float fill) {
     const Color red{0.92f, 0.14f, 0.10f, 1}, yellow{0.98f, 0.84f, 0.12f, 1}, green{0.16f, 0.84f, 0.28f, 1};
