@@ -249,65 +249,75 @@ const std::vector<TexturePtr>& gaugeFrames(int size) {
     std::lock_guard guard(lock);
     std::vector<TexturePtr>& frames = cache[size];
     if (!frames.empty()) return frames;
-    frames.reserve(kGaugeFrames);
-    const float c = float(size) * 0.5f, outer = float(size) * 0.46f, inner = float(size) * 0.31f;
-    // Everything but the lit arc and its colour is the same in every frame, so the geometry of
-    // each pixel is worked out once; pixels away from the ring stay clear in every frame.
-    struct Pixel {
-        float r, a, band, gloss, rim;
-        Color track, unlit;  // the track alone; the frame where the arc leaves the pixel dark
-        bool blank;
-    };
-    std::vector<Pixel> pixels(size_t(size) * size_t(size));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            Pixel& p = pixels[size_t(y) * size_t(size) + size_t(x)];
-            float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
-            p.r = std::sqrt(dx * dx + dy * dy);
-            p.band = clamp01(p.r - inner + 0.5f) * clamp01(outer - p.r + 0.5f);
-            // Angle from twelve o'clock, growing clockwise on screen.
-            p.a = std::atan2(dx, -dy);
-            if (p.a < 0) p.a += 2 * kPi;
-            p.gloss = 0.75f + 0.35f * smoothstep(inner, outer, p.r);
-            p.rim = clamp01(1 - std::fabs(p.r - outer) * 1.2f);  // thin dark outline
-            p.track = over(Color::clear(), withAlpha(shade(0.18f), 0.6f * p.band));  // the empty track
-            // No track, arc or outline: every layer is see-through, whatever the fill.
-            p.blank = !(0.6f * p.band > 0) && !(p.band > 0) && !(0.8f * p.rim > 0);
-            // An unlit arc layer has no alpha, so its colour drops out and the pixel is the same
-            // in every frame that leaves it dark.
-            p.unlit = over(over(p.track, withAlpha(shade(p.gloss, Color::white()), 0)),
-                           withAlpha(shade(0.05f), 0.8f * p.rim));
-        }
-    }
-    for (int i = 0; i < kGaugeFrames; ++i) {
-        const float fillShare = float(100 - i) / 100.0f;
-        const float end = fillShare * 2 * kPi;
-        const Color col = gaugeColor(fillShare);
-        auto t = make(size, size, "gauge " + std::to_string(i));
+    // All the frames in one tall strip, cached on disk as one picture. Raise the version whenever
+    // the painting below changes.
+    constexpr uint32_t kGaugeVersion = 1;
+    Texture strip(size, size * kGaugeFrames);
+    cachedPixels(strip, "gauge-" + std::to_string(size), kGaugeVersion, [&](Texture& pic) {
+        const float c = float(size) * 0.5f, outer = float(size) * 0.46f, inner = float(size) * 0.31f;
+        // Everything but the lit arc and its colour is the same in every frame, so the geometry of
+        // each pixel is worked out once; pixels away from the ring stay clear in every frame.
+        struct Pixel {
+            float r, a, band, gloss, rim;
+            Color track, unlit;  // the track alone; the frame where the arc leaves the pixel dark
+            bool blank;
+        };
+        std::vector<Pixel> pixels(size_t(size) * size_t(size));
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const Pixel& p = pixels[size_t(y) * size_t(size) + size_t(x)];
-                if (p.blank) {
-                    t->set(x, y, Color::clear());
-                    continue;
-                }
-                const float r = p.r, a = p.a;
-                float lit = 0;
-                if (fillShare >= 1) {
-                    lit = 1;
-                } else if (fillShare > 0) {
-                    lit = clamp01(0.5f + (end - a) * r) * clamp01(0.5f + a * r);
-                }
-                if (!(p.band * lit > 0)) {
-                    t->set(x, y, p.unlit);
-                    continue;
-                }
-                Color px = p.track;
-                px = over(px, withAlpha(shade(p.gloss, col), p.band * lit));
-                px = over(px, withAlpha(shade(0.05f), 0.8f * p.rim));
-                t->set(x, y, px);
+                Pixel& p = pixels[size_t(y) * size_t(size) + size_t(x)];
+                float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+                p.r = std::sqrt(dx * dx + dy * dy);
+                p.band = clamp01(p.r - inner + 0.5f) * clamp01(outer - p.r + 0.5f);
+                // Angle from twelve o'clock, growing clockwise on screen.
+                p.a = std::atan2(dx, -dy);
+                if (p.a < 0) p.a += 2 * kPi;
+                p.gloss = 0.75f + 0.35f * smoothstep(inner, outer, p.r);
+                p.rim = clamp01(1 - std::fabs(p.r - outer) * 1.2f);  // thin dark outline
+                p.track = over(Color::clear(), withAlpha(shade(0.18f), 0.6f * p.band));  // the empty track
+                // No track, arc or outline: every layer is see-through, whatever the fill.
+                p.blank = !(0.6f * p.band > 0) && !(p.band > 0) && !(0.8f * p.rim > 0);
+                // An unlit arc layer has no alpha, so its colour drops out and the pixel is the same
+                // in every frame that leaves it dark.
+                p.unlit = over(over(p.track, withAlpha(shade(p.gloss, Color::white()), 0)),
+                               withAlpha(shade(0.05f), 0.8f * p.rim));
             }
         }
+        for (int i = 0; i < kGaugeFrames; ++i) {
+            const float fillShare = float(100 - i) / 100.0f;
+            const float end = fillShare * 2 * kPi;
+            const Color col = gaugeColor(fillShare);
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const Pixel& p = pixels[size_t(y) * size_t(size) + size_t(x)];
+                    if (p.blank) {
+                        pic.set(x, y + i * size, Color::clear());
+                        continue;
+                    }
+                    const float r = p.r, a = p.a;
+                    float lit = 0;
+                    if (fillShare >= 1) {
+                        lit = 1;
+                    } else if (fillShare > 0) {
+                        lit = clamp01(0.5f + (end - a) * r) * clamp01(0.5f + a * r);
+                    }
+                    if (!(p.band * lit > 0)) {
+                        pic.set(x, y + i * size, p.unlit);
+                        continue;
+                    }
+                    Color px = p.track;
+                    px = over(px, withAlpha(shade(p.gloss, col), p.band * lit));
+                    px = over(px, withAlpha(shade(0.05f), 0.8f * p.rim));
+                    pic.set(x, y + i * size, px);
+                }
+            }
+        }
+    });
+    frames.reserve(kGaugeFrames);
+    const size_t frameBytes = size_t(size) * size_t(size) * 4;
+    for (int i = 0; i < kGaugeFrames; ++i) {
+        auto t = make(size, size, "gauge " + std::to_string(i));
+        std::copy_n(strip.rgba.begin() + std::ptrdiff_t(frameBytes * size_t(i)), frameBytes, t->rgba.begin());
         frames.push_back(std::move(t));
     }
     return frames;
