@@ -1,14 +1,11 @@
 #include "game/content/pixel_cache.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "engine/core/files.h"
 
@@ -44,12 +41,7 @@ std::string safeName(std::string_view key) {
 
 }  // namespace
 
-std::string pixelCacheFolder() {
-    namespace fs = std::filesystem;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return (fs::path(xdg) / "korvalin").string();
-    if (const char* home = std::getenv("HOME"); home && *home == '/') return (fs::path(home) / ".cache" / "korvalin").string();
-    return {};
-}
+std::string pixelCacheFolder() { return engine::cacheFolder().string(); }
 
 void cachedPixels(engine::Texture& into, const std::string& key, uint32_t version,
                   const std::function<void(engine::Texture&)>& paint) {
@@ -80,15 +72,7 @@ void cachedPixels(engine::Texture& into, const std::string& key, uint32_t versio
     std::string out(sizeof h + bytes, '\0');
     std::memcpy(out.data(), &h, sizeof h);
     std::memcpy(out.data() + sizeof h, into.rgba.data(), bytes);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return;  // no cache: the picture is painted again next time
-    // Copies started together may paint the same picture: each writes a file of its own and
-    // renames it into place, so a reader sees one whole file or none.
-    fs::path mine = file;
-    mine += "." + std::to_string(::getpid());
-    if (engine::writeFileAtomically(mine, out)) fs::rename(mine, file, ec);
-    if (ec) fs::remove(mine, ec);
+    engine::writeCacheFile(file, out);  // a failure only means painting again next time
 }
 
 }  // namespace game::content
