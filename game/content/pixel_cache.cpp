@@ -21,8 +21,9 @@ struct Header {
     uint64_t checksum;
 };
 
-uint64_t checksum(const uint8_t* p, size_t n) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a, eight bytes a step
+// FNV-1a, eight bytes a step; 0 starts afresh, another value goes on from an earlier part.
+uint64_t checksum(const uint8_t* p, size_t n, uint64_t h = 0) {
+    if (h == 0) h = 1469598103934665603ull;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
@@ -43,36 +44,55 @@ std::string safeName(std::string_view key) {
 
 std::string pixelCacheFolder() { return engine::cacheFolder().string(); }
 
-void cachedPixels(engine::Texture& into, const std::string& key, uint32_t version,
-                  const std::function<void(engine::Texture&)>& paint) {
+void cachedPictures(const std::vector<engine::Texture*>& pictures, const std::string& key, uint32_t version,
+                    const std::function<void()>& paint) {
     namespace fs = std::filesystem;
+    if (pictures.empty()) return;
+    const int width = pictures[0]->width, height = pictures[0]->height;
+    for (const engine::Texture* t : pictures)
+        if (t->width != width || t->height != height || t->rgba.size() != size_t(width) * size_t(height) * 4) {
+            paint();  // only pictures of one size share a file
+            return;
+        }
+    const size_t bytes = pictures[0]->rgba.size();
     const std::string folder = pixelCacheFolder();
-    const size_t bytes = into.rgba.size();
     fs::path file;
     if (!folder.empty()) {
         file = fs::path(folder) / (safeName(key) + "-v" + std::to_string(version) + ".rgba");
         std::ifstream in(file, std::ios::binary);
         Header h{};
         if (in && in.read(reinterpret_cast<char*>(&h), sizeof h) && std::memcmp(h.magic, kMagic, 8) == 0 &&
-            h.version == version && int(h.width) == into.width && int(h.height) == into.height) {
-            if (in.read(reinterpret_cast<char*>(into.rgba.data()), std::streamsize(bytes)) && in.peek() == EOF &&
-                checksum(into.rgba.data(), bytes) == h.checksum)
-                return;
-            std::fill(into.rgba.begin(), into.rgba.end(), uint8_t(255));  // as made, for the painter
+            h.version == version && int(h.width) == width && size_t(h.height) == size_t(height) * pictures.size()) {
+            uint64_t sum = 0;
+            bool whole = true;
+            for (size_t i = 0; i < pictures.size() && whole; ++i) {
+                whole = bool(in.read(reinterpret_cast<char*>(pictures[i]->rgba.data()), std::streamsize(bytes)));
+                if (whole) sum = checksum(pictures[i]->rgba.data(), bytes, sum);
+            }
+            if (whole && in.peek() == EOF && sum == h.checksum) return;
+            for (engine::Texture* t : pictures) std::fill(t->rgba.begin(), t->rgba.end(), uint8_t(255));  // as made
         }
     }
-    paint(into);
+    paint();
     if (file.empty()) return;
     Header h{};
     std::memcpy(h.magic, kMagic, 8);
     h.version = version;
-    h.width = uint32_t(into.width);
-    h.height = uint32_t(into.height);
-    h.checksum = checksum(into.rgba.data(), bytes);
-    std::string out(sizeof h + bytes, '\0');
+    h.width = uint32_t(width);
+    h.height = uint32_t(size_t(height) * pictures.size());
+    std::string out(sizeof h, '\0');
+    out.reserve(sizeof h + bytes * pictures.size());
+    for (const engine::Texture* t : pictures) {
+        h.checksum = checksum(t->rgba.data(), bytes, h.checksum);
+        out.append(reinterpret_cast<const char*>(t->rgba.data()), bytes);
+    }
     std::memcpy(out.data(), &h, sizeof h);
-    std::memcpy(out.data() + sizeof h, into.rgba.data(), bytes);
     engine::writeCacheFile(file, out);  // a failure only means painting again next time
+}
+
+void cachedPixels(engine::Texture& into, const std::string& key, uint32_t version,
+                  const std::function<void(engine::Texture&)>& paint) {
+    cachedPictures({&into}, key, version, [&] { paint(into); });
 }
 
 }  // namespace game::content

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/texture.h"
 
@@ -16,6 +17,10 @@ namespace game::content {
 // and stores the result.
 void cachedPixels(engine::Texture& into, const std::string& key, uint32_t version,
                   const std::function<void(engine::Texture&)>& paint);
+
+// The same for several pictures of one size kept in one file: `paint` paints them all.
+void cachedPictures(const std::vector<engine::Texture*>& pictures, const std::string& key, uint32_t version,
+                    const std::function<void()>& paint);
 
 // The folder the cache uses, or empty when there is none (no home folder).
 std::string pixelCacheFolder();

@@ -249,11 +249,16 @@ const std::vector<TexturePtr>& gaugeFrames(int size) {
     std::lock_guard guard(lock);
     std::vector<TexturePtr>& frames = cache[size];
     if (!frames.empty()) return frames;
-    // All the frames in one tall strip, cached on disk as one picture. Raise the version whenever
-    // the painting below changes.
+    // All the frames cached on disk in one file. Raise the version whenever the painting below
+    // changes.
     constexpr uint32_t kGaugeVersion = 1;
-    Texture strip(size, size * kGaugeFrames);
-    cachedPixels(strip, "gauge-" + std::to_string(size), kGaugeVersion, [&](Texture& pic) {
+    frames.reserve(kGaugeFrames);
+    std::vector<Texture*> pictures;
+    for (int i = 0; i < kGaugeFrames; ++i) {
+        frames.push_back(make(size, size, "gauge " + std::to_string(i)));
+        pictures.push_back(frames.back().get());
+    }
+    cachedPictures(pictures, "gauge-" + std::to_string(size), kGaugeVersion, [&] {
         const float c = float(size) * 0.5f, outer = float(size) * 0.46f, inner = float(size) * 0.31f;
         // Everything but the lit arc and its colour is the same in every frame, so the geometry of
         // each pixel is worked out once; pixels away from the ring stay clear in every frame.
@@ -291,7 +296,7 @@ const std::vector<TexturePtr>& gaugeFrames(int size) {
                 for (int x = 0; x < size; ++x) {
                     const Pixel& p = pixels[size_t(y) * size_t(size) + size_t(x)];
                     if (p.blank) {
-                        pic.set(x, y + i * size, Color::clear());
+                        frames[size_t(i)]->set(x, y, Color::clear());
                         continue;
                     }
                     const float r = p.r, a = p.a;
@@ -302,24 +307,17 @@ const std::vector<TexturePtr>& gaugeFrames(int size) {
                         lit = clamp01(0.5f + (end - a) * r) * clamp01(0.5f + a * r);
                     }
                     if (!(p.band * lit > 0)) {
-                        pic.set(x, y + i * size, p.unlit);
+                        frames[size_t(i)]->set(x, y, p.unlit);
                         continue;
                     }
                     Color px = p.track;
                     px = over(px, withAlpha(shade(p.gloss, col), p.band * lit));
                     px = over(px, withAlpha(shade(0.05f), 0.8f * p.rim));
-                    pic.set(x, y + i * size, px);
+                    frames[size_t(i)]->set(x, y, px);
                 }
             }
         }
     });
-    frames.reserve(kGaugeFrames);
-    const size_t frameBytes = size_t(size) * size_t(size) * 4;
-    for (int i = 0; i < kGaugeFrames; ++i) {
-        auto t = make(size, size, "gauge " + std::to_string(i));
-        std::copy_n(strip.rgba.begin() + std::ptrdiff_t(frameBytes * size_t(i)), frameBytes, t->rgba.begin());
-        frames.push_back(std::move(t));
-    }
     return frames;
 }
 

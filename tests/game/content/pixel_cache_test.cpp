@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "game/content/pixel_cache.h"
 
 using engine::Texture;
+using game::content::cachedPictures;
 using game::content::cachedPixels;
 namespace fs = std::filesystem;
 
@@ -76,6 +79,29 @@ TEST_F(PixelCache, NewVersionOrDamagedFileIsPaintedAgain) {
     EXPECT_EQ(paints, 4);
     EXPECT_EQ(draw(1, paints).rgba, good.rgba);  // and mended on disk
     EXPECT_EQ(paints, 4);
+}
+
+TEST_F(PixelCache, SeveralPicturesShareOneFileAndComeBackInOrder) {
+    int paints = 0;
+    auto draw = [&](std::vector<Texture>& pics) {
+        std::vector<Texture*> ptrs;
+        for (auto& t : pics) ptrs.push_back(&t);
+        cachedPictures(ptrs, "strip", 1, [&] {
+            ++paints;
+            for (size_t k = 0; k < pics.size(); ++k) std::fill(pics[k].rgba.begin(), pics[k].rgba.end(), uint8_t(10 + k));
+        });
+    };
+    std::vector<Texture> first(3, Texture(4, 4)), second(3, Texture(4, 4));
+    draw(first);
+    draw(second);
+    EXPECT_EQ(paints, 1);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(second[k].rgba, first[k].rgba);
+        EXPECT_EQ(second[k].rgba[0], uint8_t(10 + k));
+    }
+    std::vector<Texture> fewer(2, Texture(4, 4));  // another count does not fit the file
+    draw(fewer);
+    EXPECT_EQ(paints, 2);
 }
 
 TEST_F(PixelCache, UnwritableFolderStillPaints) {
