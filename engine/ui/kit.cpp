@@ -1,6 +1,7 @@
 #include "engine/ui/kit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -22,6 +23,14 @@ struct KitAccess {
 };
 
 // ---------------------------------------------------------------- components
+
+namespace {
+std::atomic<int> g_liveCanvases{0};
+}  // namespace
+
+Canvas::Canvas() { g_liveCanvases.fetch_add(1, std::memory_order_relaxed); }
+Canvas::~Canvas() { g_liveCanvases.fetch_sub(1, std::memory_order_relaxed); }
+int Canvas::liveCount() { return g_liveCanvases.load(std::memory_order_relaxed); }
 
 float CanvasScaler::scaleFor(int screenWidth, int screenHeight) const {
     if (mode == Mode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
@@ -253,14 +262,16 @@ private:
 void buildLayout(PassState& p, Layout& out) {
     out = Layout{};
     std::vector<ui::Canvas*> canvases;
-    for (ui::Canvas* c : p.world->findObjectsOfType<ui::Canvas>()) {
-        if (!c->enabled()) continue;
-        // A canvas inside another canvas is drawn as part of its parent.
-        Transform* up = c->transform().parent();
-        bool nested = false;
-        for (; up; up = up->parent())
-            if (auto* outer = up->gameObject().getComponent<ui::Canvas>(); outer && outer->enabled()) nested = true;
-        if (!nested) canvases.push_back(c);
+    if (ui::Canvas::liveCount() > 0) {
+        for (ui::Canvas* c : p.world->findObjectsOfType<ui::Canvas>()) {
+            if (!c->enabled()) continue;
+            // A canvas inside another canvas is drawn as part of its parent.
+            Transform* up = c->transform().parent();
+            bool nested = false;
+            for (; up; up = up->parent())
+                if (auto* outer = up->gameObject().getComponent<ui::Canvas>(); outer && outer->enabled()) nested = true;
+            if (!nested) canvases.push_back(c);
+        }
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
