@@ -13,19 +13,7 @@ namespace {
 std::string typed(const Value* v) { return v ? engine::json::dump(*v) : "absent"; }
 
 // The named object of a snapshot step.
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (const Value& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
-bool activeIn(const Value& report, const std::string& label, const std::string& name) {
-    const Value* o = snapshotObject(report, label, name);
-    return o && o->find("active") && o->find("active")->asBool();
-}
 
 std::string field(const Value& report, const std::string& label, const std::string& name, const std::string& f) {
     const Value* o = snapshotObject(report, label, name);

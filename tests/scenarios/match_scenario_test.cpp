@@ -17,19 +17,7 @@ int storeInt(const Value& report, const std::string& key) {
 }
 
 // The object of a snapshot event, or nullptr.
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (auto& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
-bool activeIn(const Value& report, const std::string& label, const std::string& name) {
-    const Value* o = snapshotObject(report, label, name);
-    return o && o->find("active") && o->find("active")->asBool();
-}
 
 double field(const Value* object, const std::string& name) {
     const Value* f = object ? object->find("fields") : nullptr;

@@ -10,14 +10,6 @@ using engine::json::Value;
 
 namespace {
 
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (auto& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
 bool missing(const Value& report, const std::string& label, const std::string& name) {
     const Value* o = snapshotObject(report, label, name);

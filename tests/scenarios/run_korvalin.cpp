@@ -92,4 +92,19 @@ std::vector<const engine::json::Value*> eventsOfKind(const engine::json::Value& 
     return out;
 }
 
+const engine::json::Value* snapshotObject(const engine::json::Value& report, const std::string& label,
+                                          const std::string& name) {
+    for (const engine::json::Value* e : eventsOfKind(report, "snapshot")) {
+        if (e->find("label")->asString() != label) continue;
+        for (const engine::json::Value& o : e->find("objects")->asArray())
+            if (o.find("name")->asString() == name) return &o;
+    }
+    return nullptr;
+}
+
+bool activeIn(const engine::json::Value& report, const std::string& label, const std::string& name) {
+    const engine::json::Value* o = snapshotObject(report, label, name);
+    return o && o->find("active") && o->find("active")->asBool();
+}
+
 }  // namespace testing_support

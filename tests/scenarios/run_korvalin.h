@@ -22,5 +22,10 @@ std::string tempFile(const std::string& name, const std::string& text);
 // Report helpers.
 const engine::json::Value* storeValue(const engine::json::Value& report, const std::string& key);
 std::vector<const engine::json::Value*> eventsOfKind(const engine::json::Value& report, const std::string& kind);
+// The object `name` in the snapshot event labelled `label`; nullptr when either is not there.
+const engine::json::Value* snapshotObject(const engine::json::Value& report, const std::string& label,
+                                          const std::string& name);
+// That object was in the snapshot and active.
+bool activeIn(const engine::json::Value& report, const std::string& label, const std::string& name);
 
 }  // namespace testing_support

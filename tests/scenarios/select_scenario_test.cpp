@@ -24,14 +24,6 @@ std::vector<std::string> toasts(const Value& report) {
     return texts;
 }
 
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (auto& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
 bool active(const Value& report, const std::string& label, const std::string& name) {
     const Value* o = snapshotObject(report, label, name);

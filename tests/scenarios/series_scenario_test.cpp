@@ -12,24 +12,12 @@ using engine::json::Value;
 
 namespace {
 
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (auto& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
 bool missingIn(const Value& report, const std::string& label, const std::string& name) {
     const Value* o = snapshotObject(report, label, name);
     return o && o->find("missing");
 }
 
-bool activeIn(const Value& report, const std::string& label, const std::string& name) {
-    const Value* o = snapshotObject(report, label, name);
-    return o && o->find("active") && o->find("active")->asBool();
-}
 
 double field(const Value& report, const std::string& label, const std::string& name, const std::string& f) {
     const Value* o = snapshotObject(report, label, name);

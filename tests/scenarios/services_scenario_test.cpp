@@ -12,14 +12,6 @@ using engine::json::Value;
 namespace {
 
 // The fields of an object in a snapshot with the given label, or nullptr.
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (const Value& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
 std::string field(const Value* object, const char* name) {
     if (!object || !object->find("fields") || !object->find("fields")->find(name)) return "(none)";

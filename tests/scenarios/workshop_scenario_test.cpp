@@ -22,19 +22,7 @@ std::string storeString(const Value& report, const std::string& key) {
     return v && v->find("string") ? v->find("string")->asString() : "";
 }
 
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (auto& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
-bool activeIn(const Value& report, const std::string& label, const std::string& name) {
-    const Value* o = snapshotObject(report, label, name);
-    return o && o->find("active") && o->find("active")->asBool();
-}
 
 bool missingIn(const Value& report, const std::string& label, const std::string& name) {
     const Value* o = snapshotObject(report, label, name);
