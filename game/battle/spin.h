@@ -23,6 +23,14 @@ struct spin : engine::Behaviour {
     float sensitivity = 1;
     int32_t RPM = 0;
     int32_t rotationSpeed = 10;
+    int32_t launches = 0;  // how often `spin` was called: once a match
+    float keyx = 0, keyz = 0;  // the key steering as it leans in: -1..1 on each axis
+
+    // Key steering reaches a held key's full push over this long, and lets go as fast.
+    static constexpr float kKeyRampSeconds = 0.3f;
+    static constexpr float kKeyInterval = 0.1f;  // kbrd runs this often
+    // `current` moved toward `target` by what kKeyRampSeconds allows in `seconds`.
+    static float ramp(float current, float target, float seconds);
 
     // Launch torques of computer tops; a random few are added to the drawn one.
     static constexpr int kLaunchTable[12] = {580, 560, 555, 535, 460, 450, 435, 420, 395, 285, 260, 100};
