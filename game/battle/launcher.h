@@ -42,7 +42,7 @@ public:
     // The pull speed (units/s) a flick tends to and never passes: it launches at the cord's cap.
     static constexpr float kFullPull = 30.0f;
     // How much of the hand's speed counts at first, before the curve bends toward the full pull.
-    static constexpr float kHandGain = 2.5f;
+    static constexpr float kHandGain = 3.0f;
     // The hand's speed is its travel over this long (s), so one frame's jitter does not count.
     static constexpr float kHandWindow = 0.05f;
     // A flick across the whole height of the screen is worth this much hand travel (units).
