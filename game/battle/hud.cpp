@@ -118,16 +118,16 @@ void BattleHud::onGui() {
         const std::string cd = countdownAt(since_);
         if (!cd.empty()) {
             const bool word = cd.size() > 1;
-            shadowed({0, h * 0.2f, w, 110 * s}, cd, (word ? 56 : 104) * s, engine::Color(1, 0.9f, 0.35f, 1));
+            shadowed({0, h * 0.04f, w, 110 * s}, cd, (word ? 56 : 104) * s, engine::Color(1, 0.9f, 0.35f, 1));
         }
         const std::string line = hint();
         if (!line.empty()) {
-            shadowed({0, h * 0.2f + 112 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
-            shadowed({0, h * 0.2f + 156 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
+            shadowed({0, h * 0.04f + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
+            shadowed({0, h * 0.04f + 150 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
                      18 * s, engine::Color(0.92f, 0.94f, 1, 0.95f));
         }
     } else if (since_ < kGoAt + 0.8f && since_ >= kGoAt) {
-        shadowed({0, h * 0.2f, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
+        shadowed({0, h * 0.04f, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
     }
 
     // The pull meter while the launcher waits.
@@ -147,7 +147,7 @@ void BattleHud::onGui() {
     if (!flash_.empty()) {
         const float left = std::clamp((flashUntil_ - since_) / 0.4f, 0.0f, 1.0f);
         const bool mine = flash_.rfind("YOUR", 0) == 0;
-        shadowed({0, h * 0.12f, w, 70 * s}, flash_, 54 * s,
+        shadowed({0, h * 0.2f, w, 70 * s}, flash_, 54 * s,
                  mine ? engine::Color(1, 0.45f, 0.35f, left) : engine::Color(0.55f, 1, 0.6f, left));
     }
 
