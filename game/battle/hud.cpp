@@ -85,6 +85,7 @@ void BattleHud::watch(Watched& w, const std::string& who) {
     const bool fell = w.top->transform().position().y < kOutBelow;
     if (!fell && w.top->speed > 0) return;
     w.out = true;
+    ++knockouts_;
     flash_ = who;
     flashUntil_ = since_ + kFlashSeconds;
 }
@@ -170,6 +171,7 @@ void BattleHud::inspect(engine::Inspector& in) const {
     in.field("hint", hint());
     in.field("flash", flash_);
     in.field("pull", launcher ? launcher->pullFraction() : 0.0f);
+    in.field("knockouts", knockouts_);
 }
 
 }  // namespace game

@@ -50,6 +50,7 @@ private:
     void watch(Watched& w, const std::string& who);
     std::vector<Watched> watched_;
     std::string flash_;
+    int knockouts_ = 0;  // tops seen out so far
     float flashUntil_ = -1;
     float since_ = 0;
     int baseFont_ = 0;

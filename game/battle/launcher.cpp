@@ -78,8 +78,14 @@ float DragLauncher::pointerAlongPull() const {
     return (p.x * axis.x + p.y * axis.y) / h * kHandUnitsPerScreen;
 }
 
+float DragLauncher::drawPull() const {
+    // The draw's strength grows evenly with the time it is held, so the meter is easy to time. It
+    // ends a tenth above the full pull: the launch value climbs in steps of a tenth, and a full
+    // draw must reach the top of the meter.
+    return kFullPull * 1.1f * std::min(1.0f, drawTime_ / kDrawSeconds);
+}
+
 float DragLauncher::handSpeed() const {
-    if (drawing_) return kDrawHand * std::min(1.0f, drawTime_ / kDrawSeconds);
     if (hand_.size() < 2) return 0;
     // Travel over exactly the window, the older end interpolated between the samples around it;
     // at frame times longer than the window, over the last frame.
@@ -116,6 +122,14 @@ void DragLauncher::keyDraw() {
         drawing_ = false;
         return;
     }
+    // Steering against the pull while drawing is the key player's push-back: the hand goes back
+    // by a whole unit, and the watch of the launcher's position fires the weak launch.
+    if (pushedByKey_) return;
+    if (engine::Input::getAxis("Horizontal") * pullSign_ < -0.5f) {
+        pushedByKey_ = true;
+        handX_ -= pullSign_ * 1.0f;
+        return;
+    }
     const float before = drawTime_;
     drawTime_ += world().time().delta();
     // The hand's travel is the integral of its speed, so a draw covers the same ground at any
@@ -132,11 +146,6 @@ void DragLauncher::keyDraw() {
         if (body) body->setVelocity(engine::Vector3::zero());
         tr->setPosition(p);
     }
-    // Steering against the pull while drawing is the key player's push-back.
-    if (!pushedByKey_ && engine::Input::getAxis("Horizontal") * pullSign_ < -0.5f) {
-        pushedByKey_ = true;
-        handX_ -= pullSign_ * 1.0f;
-    }
 }
 
 void DragLauncher::removeAfterRelease() { startRoutine(ld()); }
@@ -147,7 +156,9 @@ void DragLauncher::update() {
     // While a hand holds the launcher the pull is the hand's own speed through the curve: the
     // light launcher on its spring overshoots and rings, and sampling it once a frame made the
     // launch depend on the frame rate. A launcher nobody holds is measured by its own speed.
-    if (handHeld())
+    if (drawing_)
+        speedo = drawPull() * 19.0f + 0.1f;
+    else if (handHeld())
         speedo = pullOf(handSpeed()) * 19.0f + 0.1f;
     else if (body)
         speedo = body->velocity().magnitude() * 19.0f + 0.1f;

@@ -47,10 +47,10 @@ public:
     static constexpr float kHandWindow = 0.05f;
     // A flick across the whole height of the screen is worth this much hand travel (units).
     static constexpr float kHandUnitsPerScreen = 3.5f;
-    // Held Launch (Space, a pad's right trigger) draws the cord: the hand speeds up to its fastest
+    // Held Launch (Space, a pad's right trigger) draws the cord: the pull grows to the full pull
     // over this many seconds.
     static constexpr float kDrawSeconds = 0.8f;
-    // The hand speed a full draw reaches: enough for the full pull.
+    // How fast the drawn hand travels at the full draw (units/s): for the push-back watch.
     static constexpr float kDrawHand = 80.0f;
     // How far the launcher slides back during a full draw.
     static constexpr float kDrawTravel = 1.2f;
@@ -105,6 +105,7 @@ private:
     void trackHand();
     void keyDraw();
     float handSpeed() const;
+    float drawPull() const;
     float pointerAlongPull() const;
     float grabDistance_ = 0;
     bool pushedByKey_ = false;

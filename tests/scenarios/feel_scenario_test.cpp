@@ -105,3 +105,53 @@ TEST(FeelScenario, AKeyboardPlayerDrawsWithSpaceLaunchesOnceAndWins) {
     EXPECT_TRUE(active(snapshotObject(r, "end", "Win")));
     EXPECT_FALSE(active(snapshotObject(r, "end", "Lose")));
 }
+
+TEST(FeelScenario, TheHudCountsDownHintsMetersThePullAndAnnouncesTheKnockOut) {
+    Value r = runScenarioReport("feel_hud.json");
+    auto text = [&](const char* label, const char* name) {
+        const Value* hud = snapshotObject(r, label, "Battle HUD");
+        const Value* f = hud ? hud->find("fields") : nullptr;
+        const Value* v = f ? f->find(name) : nullptr;
+        return v && v->isString() ? v->asString() : std::string("?");
+    };
+    EXPECT_EQ(text("loading", "countdown"), "Get ready");
+    EXPECT_EQ(text("loading", "hint"), "") << "no hint before the launcher can be pulled";
+    EXPECT_EQ(text("free", "countdown"), "3");
+    EXPECT_EQ(text("free", "hint"), "Pull the launcher!");
+    const double early = field(snapshotObject(r, "drawing", "Battle HUD"), "pull");
+    const double full = field(snapshotObject(r, "drawn", "Battle HUD"), "pull");
+    EXPECT_GT(early, 0.05);
+    EXPECT_LT(early, full) << "the meter rises with the draw";
+    EXPECT_GT(full, 0.9);
+    EXPECT_EQ(text("launched", "countdown"), "");
+    EXPECT_EQ(text("launched", "hint"), "");
+    const Value* gauge = snapshotObject(r, "launched", "Gauge");
+    EXPECT_EQ(field(gauge, "gauge"), 0) << "the gauge is full at the launch";
+    EXPECT_GT(field(gauge, "originalspeed"), 6000);
+    EXPECT_TRUE(active(snapshotObject(r, "end", "Win")));
+    EXPECT_GE(field(snapshotObject(r, "end", "Battle HUD"), "knockouts"), 1) << "the beaten opponent was announced";
+}
+
+TEST(FeelScenario, AHalfDrawByKeyIsTheSameAtEveryFrameRate) {
+    auto draw = [](double fps) {
+        std::ostringstream s;
+        s << R"({"scene":"title","seed":5,"frame":)" << 1 / fps
+          << R"(,"steps":[{"wait":0.3},{"load":"arena1"},{"wait":2.8},{"button":"Launch","held":true},{"wait":0.4},)"
+          << R"({"button":"Launch","held":false},{"wait":1.0},{"snapshot":"after","objects":["PlayerTop"]}]})";
+        std::string path = tempFile("feel-draw-" + std::to_string(int(fps)) + ".json", s.str());
+        Value r = runScenarioReport(path);
+        std::filesystem::remove(path);
+        const Value* top = snapshotObject(r, "after", "PlayerTop");
+        return Launch{field(top, "spinvelocity"), field(top, "speed"), field(top, "launches")};
+    };
+    const Launch ref = draw(60);
+    EXPECT_EQ(ref.launches, 1);
+    // Half of the 0.8 s of a full draw: about half of the full pull (torque 627).
+    EXPECT_NEAR(ref.torque, 330, 40) << "a half draw is half a launch";
+    for (double fps : {20.0, 45.0, 144.0, 240.0}) {
+        SCOPED_TRACE(std::to_string(int(fps)) + " fps");
+        Launch l = draw(fps);
+        EXPECT_EQ(l.launches, 1);
+        EXPECT_NEAR(l.torque, ref.torque, 0.12 * ref.torque);
+    }
+}
