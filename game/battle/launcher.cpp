@@ -188,8 +188,9 @@ void DragLauncher::grab() {
     springJoint->maxDistance = distance;
     springJoint->setConnectedBody(grabbed);
     grabDistance_ = hit.distance;
-    hand_.clear();
+    // Where the hand took hold is the first sample: a flick may be one move and a release.
     handX_ = pointerAlongPull();
+    hand_.assign(1, Sample{world().time().time, handX_});
     startRoutine(DragObject(hit.distance));
 }
 

@@ -75,6 +75,13 @@ TEST(FeelScenario, TheSameFlickLaunchesTheSameAtEveryFrameRateAndWindowSize) {
     }
 }
 
+TEST(FeelScenario, AFlickOfOneMoveInASlowWindowStillLaunches) {
+    // At 5 frames per second a quick flick is a press, one move and a release: 0.2 s of travel.
+    Launch l = flick(1 / 5.0, 1280, 720, 0.05);
+    EXPECT_EQ(l.launches, 1);
+    EXPECT_GT(l.torque, 400);
+}
+
 TEST(FeelScenario, StrengthFallsSmoothlyWithTheFlicksDurationUpToTheCordsCap) {
     // From a snap that reaches the cord's cap (speed 6573 at most) to a slow pull of 0.4 s.
     std::vector<Launch> ls;
