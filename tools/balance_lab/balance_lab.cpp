@@ -111,7 +111,7 @@ Result play(const Job& job, double limit) {
         world.frame(1.0 / 60.0);
         const float energy = game::StateManager::specialEnergy;
         if (energy >= 99.9f) res.energyFull = true;
-        if (res.energyFull && energy < lastEnergy - 5) res.specialFired = true;
+        if (game::StateManager::specialAttack || (res.energyFull && energy < lastEnergy - 5)) res.specialFired = true;
         lastEnergy = energy;
         const double now = world.time().timeSinceLevelLoad - start;
         if (job.kind == Job::Arcade) {
@@ -272,8 +272,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\nAgainst each stadium's own opponents (wins / matches, median duration)\n\n");
-    std::printf("| top   | arena1      | arena4      | arcade score (min / median / max) |\n");
-    std::printf("|-------|-------------|-------------|-----------------------------------|\n");
+    std::printf("| top   | arena1       | arena4       | arcade score (min / median / max) |\n");
+    std::printf("|-------|--------------|--------------|-----------------------------------|\n");
     std::vector<double> allScores;
     for (int t = 1; t <= kTops; ++t) {
         std::printf("| Top%-2d |", t);
@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
                     w += r.outcome == 'W';
                     d.push_back(r.duration);
                 }
-            std::printf(" %d/%d %5.1fs |", w, n, median(d));
+            std::printf(" %2d/%-2d %5.1fs |", w, n, median(d));
         }
         std::vector<double> sc;
         for (const Result& r : results)
@@ -302,14 +302,18 @@ int main(int argc, char** argv) {
                 matches, median(durations), timeouts, limit, pct(full, matches), pct(fired, matches));
     if (!allScores.empty()) {
         std::vector<double> arcadeDur;
-        int capped = 0;
+        int capped = 0, arcadeFull = 0, arcadeFired = 0;
         for (const Result& r : results)
             if (r.job.kind == Job::Arcade) {
                 arcadeDur.push_back(r.duration);
                 capped += r.outcome == 'T';
+                arcadeFull += r.energyFull;
+                arcadeFired += r.specialFired;
             }
-        std::printf("Arcade runs: %zu; median length %.1f s (%d still going at the limit); score median %.0f\n", arcadeDur.size(),
-                    median(arcadeDur), capped, median(allScores));
+        const int runs = int(arcadeDur.size());
+        std::printf("Arcade runs: %d; median length %.1f s (%d still going at the limit); score median %.0f; "
+                    "special-energy bar full in %d%%, special attack fired in %d%%\n",
+                    runs, median(arcadeDur), capped, median(allScores), pct(arcadeFull, runs), pct(arcadeFired, runs));
     }
     std::printf("CSV: %s\n", csv.c_str());
     return 0;
