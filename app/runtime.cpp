@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/interface.h"
 #include "game/scenes/scene_table.h"
+#include "game/services/catalogue.h"
 
 namespace app {
 
@@ -56,6 +57,7 @@ Runtime::Runtime(const RuntimeOptions& o) {
     // The local games service keeps its achievements and boards beside the settings store.
     std::string gamesDb = storeFile.empty() ? std::string(":memory:") : (storeFile.parent_path() / "games.db").string();
     auto games = std::make_shared<engine::LocalGamesService>(gamesDb, profileName());
+    game::services::configure(*games);
     games->activate();
     world_->addModule(games);
     world_->addModule(std::make_shared<engine::LocalAdsBridge>());

@@ -1,5 +1,6 @@
 #include "app/scenario.h"
 
+#include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 
 #include <cmath>
@@ -136,12 +137,14 @@ public:
                 fail(v, where + " must be \"escape\", \"back\", \"menu\", \"up\", \"down\", \"left\", \"right\", "
                                 "\"enter\" or \"tab\"");
         } else if (kind == "axis") {
-            only(s, {"axis", "value"}, where);
+            only(s, {"axis", "value", "player"}, where);
             string(v, where);
             number(require(s, "value", where), where + " \"value\"", -1e6, 1e6);
+            if (const Value* p = s.find("player")) integer(*p, where + " \"player\"", 1, engine::kMaxDevicePlayers);
         } else if (kind == "button") {
-            only(s, {"button", "held"}, where);
+            only(s, {"button", "held", "player"}, where);
             string(v, where);
+            if (const Value* p = s.find("player")) integer(*p, where + " \"player\"", 1, engine::kMaxDevicePlayers);
             if (const Value* h = s.find("held"); h && !h->isBool()) fail(*h, where + " \"held\" must be true or false");
         } else if (kind == "set") {
             only(s, {"set"}, where);

@@ -5,6 +5,7 @@
 
 #include "app/report.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/net/net.h"
 #include "engine/render/camera.h"
 #include "engine/ui/interface.h"
@@ -14,6 +15,13 @@ namespace app {
 using engine::json::Value;
 
 namespace {
+
+// A step with "player": n drives that player's device ("Keys2 Jump" for player 2's "Jump").
+std::string playerControl(const Value& step, const std::string& control) {
+    const Value* p = step.find("player");
+    if (!p) return control;
+    return engine::deviceControl(engine::playerDevice(int(p->asNumber())), control);
+}
 
 class Runner {
 public:
@@ -114,11 +122,12 @@ private:
             in.pressKey(key);
             settle();
         } else if (k == "axis") {
-            in.setAxis(v.asString(), float(st.body.find("value")->asNumber()));
+            in.setAxis(playerControl(st.body, v.asString()), float(st.body.find("value")->asNumber()));
         } else if (k == "button") {
             const Value* held = st.body.find("held");
-            if (held) in.setButton(v.asString(), held->asBool());
-            else in.pressButton(v.asString());
+            std::string name = playerControl(st.body, v.asString());
+            if (held) in.setButton(name, held->asBool());
+            else in.pressButton(name);
             settle();
         } else if (k == "set") {
             for (auto& [key, val] : v.asObject()) r_.store.set(key, storeValue(val, "\"" + key + "\""));

@@ -5,6 +5,9 @@
 
 #include "app/demo_pilot.h"
 #include "app/runtime.h"
+#include "engine/input/scripted_input.h"
+#include "game/modes/versus/versus.h"
+#include "game/scenes/arenas/stadium_table.h"
 
 namespace {
 
@@ -40,5 +43,37 @@ void BM_OneOpponentMatch(benchmark::State& s) { playMatch(s, "arena1"); }
 void BM_ThreeOpponentMatch(benchmark::State& s) { playMatch(s, "arena4"); }
 BENCHMARK(BM_OneOpponentMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ThreeOpponentMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The regular match of each stadium 1..8, in its own bowl with its own props and moving parts.
+void BM_StadiumMatch(benchmark::State& s) { playMatch(s, game::scenes::stadiumEntry(int(s.range(0))).regularScene); }
+BENCHMARK(BM_StadiumMatch)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A four-player local versus round in stadium 1: every player holds the launch button, so all four
+// tops go at full charge when their launchers time out, and the round runs until one spins alone.
+void BM_FourPlayerVersusRound(benchmark::State& state) {
+    double simulated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app::Runtime rt(app::RuntimeOptions{.headless = true, .seed = 5});
+        rt.world().loadSceneNow("title");
+        rt.world().advance(0.2);
+        game::versusseries& series = game::versusseries::begin(rt.world());
+        series.players = {{"Keys1", 1}, {"Keys2", 4}, {"Pad1", 7}, {"Pad2", 10}};
+        rt.world().loadSceneNow(game::versus::kMatchScene);
+        for (int p = 1; p <= 4; ++p)
+            rt.scriptedInput().setButton(engine::deviceControl(engine::playerDevice(p), "Jump"), true);
+        const double loadedAt = rt.world().time().fixedTime;
+        do rt.world().frame(1.0 / 60.0);
+        while (rt.world().time().fixedTime == loadedAt);
+        double start = rt.world().time().time;
+        auto* round = rt.world().find("versusround")->getComponent<game::versusround>();
+        state.ResumeTiming();
+        while (!round->decided && rt.world().time().time - start < 150) matchFrame(rt.world());
+        simulated += rt.world().time().time - start;
+    }
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["match_s"] = simulated / double(state.iterations());
+}
+BENCHMARK(BM_FourPlayerVersusRound)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

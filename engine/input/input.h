@@ -101,6 +101,25 @@ private:
     Vector2 last_;
 };
 
+// Local play with several people on one machine: every device also has controls of its own,
+// named "<device> <control>" ("Keys1 Horizontal", "Pad2 Jump"). The devices are "Keys1" (the
+// keyboard's left half: W A S D and Space), "Keys2" (its right half: the arrows and Enter) and
+// "Pad1".."Pad4" (gamepads, numbered in the order they were plugged in; the left stick and A).
+// Each has "Horizontal" and "Vertical" (-1..1) and "Jump"; a pad also holds "Connected" down while
+// it is plugged in, so "went up" on it means the pad was pulled out.
+inline constexpr int kMaxDevicePlayers = 4;
+inline constexpr std::string_view kDeviceNames[] = {"Keys1", "Keys2", "Pad1", "Pad2", "Pad3", "Pad4"};
+inline std::string deviceControl(std::string_view device, std::string_view control) {
+    std::string s(device);
+    s += ' ';
+    s += control;
+    return s;
+}
+// The device a scripted player index (1..4) stands for: Keys1, Keys2, Pad1, Pad2; "" otherwise.
+inline std::string_view playerDevice(int player) {
+    return player >= 1 && player <= kMaxDevicePlayers ? kDeviceNames[player - 1] : std::string_view{};
+}
+
 class ScriptedInput;
 
 struct ButtonState {

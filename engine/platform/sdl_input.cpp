@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace engine::platform {
 namespace {
@@ -85,21 +86,25 @@ Vector2 SdlInput::fingerToScreen(float x, float y) const {
     return {x * float(dw), (1 - y) * float(dh)};
 }
 
-void SdlInput::openPad(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex)) return;
+int SdlInput::openPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return -1;
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
-    if (!c) return;
+    if (!c) return -1;
     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
     if (pads_.contains(id)) {
         SDL_GameControllerClose(c);
-        return;
+        return -1;
     }
     Pad p;
     p.controller = c;
+    // The smallest free number, so a pad plugged back in takes the place it left.
+    for (int n = 1; n <= 4 && p.slot == 0; ++n)
+        if (std::none_of(pads_.begin(), pads_.end(), [&](auto& kv) { return kv.second.slot == n; })) p.slot = n;
     if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) &&
         SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
         p.accelerometer = true;
     pads_[id] = p;
+    return p.slot;
 }
 
 void SdlInput::closePad(SDL_JoystickID id) {
@@ -149,6 +154,12 @@ void SdlInput::releaseAll(InputFeed& feed) {
     feed.button("Jump", false);
     launchKey_ = launchTrigger_ = false;
     feed.button("Launch", false);
+    keys1_.left = keys1_.right = keys1_.up = keys1_.down = false;
+    keys2_.left = keys2_.right = keys2_.up = keys2_.down = false;
+    feed.button("Keys1 Jump", false);
+    feed.button("Keys2 Jump", false);
+    for (auto& [id, p] : pads_)
+        if (p.slot > 0) feed.button(deviceControl("Pad" + std::to_string(p.slot), "Jump"), false);
 }
 
 void SdlInput::poll(InputFeed& feed) {
@@ -214,10 +225,20 @@ void SdlInput::poll(InputFeed& feed) {
                 if (down && e.key.repeat) break;
                 // W/A/S/D by key position, so that other layouts (AZERTY's Z/Q/S/D) steer the same.
                 switch (e.key.keysym.scancode) {
-                    case SDL_SCANCODE_A: left_ = down; break;
-                    case SDL_SCANCODE_D: right_ = down; break;
-                    case SDL_SCANCODE_W: up_ = down; break;
-                    case SDL_SCANCODE_S: down_ = down; break;
+                    case SDL_SCANCODE_A: left_ = keys1_.left = down; break;
+                    case SDL_SCANCODE_D: right_ = keys1_.right = down; break;
+                    case SDL_SCANCODE_W: up_ = keys1_.up = down; break;
+                    case SDL_SCANCODE_S: down_ = keys1_.down = down; break;
+                    default: break;
+                }
+                switch (e.key.keysym.sym) {
+                    case SDLK_SPACE: feed.button("Keys1 Jump", down); break;
+                    case SDLK_LEFT: keys2_.left = down; break;
+                    case SDLK_RIGHT: keys2_.right = down; break;
+                    case SDLK_UP: keys2_.up = down; break;
+                    case SDLK_DOWN: keys2_.down = down; break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: feed.button("Keys2 Jump", down); break;
                     default: break;
                 }
                 switch (e.key.keysym.sym) {
@@ -249,8 +270,23 @@ void SdlInput::poll(InputFeed& feed) {
                 }
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED: {
+                int slot = openPad(e.cdevice.which);
+                if (slot > 0) feed.button(deviceControl("Pad" + std::to_string(slot), "Connected"), true);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                auto it = pads_.find(e.cdevice.which);
+                if (it != pads_.end() && it->second.slot > 0) {
+                    std::string pad = "Pad" + std::to_string(it->second.slot);
+                    feed.button(deviceControl(pad, "Jump"), false);
+                    feed.axis(deviceControl(pad, "Horizontal"), 0);
+                    feed.axis(deviceControl(pad, "Vertical"), 0);
+                    feed.button(deviceControl(pad, "Connected"), false);
+                }
+                closePad(e.cdevice.which);
+                break;
+            }
             case SDL_CONTROLLERAXISMOTION: {
                 auto it = pads_.find(e.caxis.which);
                 if (it == pads_.end()) break;
@@ -274,6 +310,8 @@ void SdlInput::poll(InputFeed& feed) {
                     feed.key(Key::Escape, down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) feed.key(Key::Menu, down);
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                    if (auto it = pads_.find(e.cbutton.which); it != pads_.end() && it->second.slot > 0)
+                        feed.button(deviceControl("Pad" + std::to_string(it->second.slot), "Jump"), down);
                     feed.button("Fire1", down);
                     feed.key(Key::Enter, down);
                 }
@@ -332,6 +370,25 @@ void SdlInput::poll(InputFeed& feed) {
         feed.axis("Vertical", v);
         lastH_ = h;
         lastV_ = v;
+    }
+    // Every device's own axes, fed when they change.
+    auto halfAxes = [&](Half& k, const char* name) {
+        float hx = float(k.right) - float(k.left), vy = float(k.up) - float(k.down);
+        if (hx == k.lastH && vy == k.lastV) return;
+        feed.axis(deviceControl(name, "Horizontal"), hx);
+        feed.axis(deviceControl(name, "Vertical"), vy);
+        k.lastH = hx;
+        k.lastV = vy;
+    };
+    halfAxes(keys1_, "Keys1");
+    halfAxes(keys2_, "Keys2");
+    for (auto& [id, p] : pads_) {
+        if (p.slot == 0 || (p.stickX == p.lastH && p.stickY == p.lastV)) continue;
+        std::string pad = "Pad" + std::to_string(p.slot);
+        feed.axis(deviceControl(pad, "Horizontal"), p.stickX);
+        feed.axis(deviceControl(pad, "Vertical"), p.stickY);
+        p.lastH = p.stickX;
+        p.lastV = p.stickY;
     }
     // Mouse axes are per-frame motion: they read zero again once the mouse rests.
     if (mouseDx != 0 || mouseDy != 0 || axesMoved_) {

@@ -9,6 +9,8 @@
 //   right mouse / Left Alt -> "Fire2"; left mouse / Left Ctrl -> "Fire1"; Space -> "Jump"
 //   Space / right trigger -> "Launch" (held: draws the launcher's cord)
 //   Escape (and the Android back key) -> back; F10 -> menu
+//   per device (input.h): W A S D / Space -> "Keys1 ..."; arrows / Enter -> "Keys2 ...";
+//   pad n's left stick / A -> "Padn Horizontal", "Padn Vertical", "Padn Jump", plus "Padn Connected"
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -53,10 +55,13 @@ private:
         Vector3 accel{0, 0, -1};
         bool accelSeen = false;
         float stickX = 0, stickY = 0;
+        int slot = 0;  // n of "Padn", 1..4 (0: beyond four pads)
+        float lastH = 0, lastV = 0;
     };
     Vector2 toScreen(int x, int y) const;
     Vector2 fingerToScreen(float x, float y) const;
-    void openPad(int deviceIndex);
+    // The pad's slot, or -1 when it was not opened.
+    int openPad(int deviceIndex);
     void closePad(SDL_JoystickID id);
     int fingerSlot(SDL_FingerID id, bool create);
     void releaseAll(InputFeed& feed);
@@ -75,6 +80,11 @@ private:
     float lastH_ = 0, lastV_ = 0;
     bool axesMoved_ = false;
     bool wheelMoved_ = false;
+    // The two keyboard halves, each its own device.
+    struct Half {
+        bool left = false, right = false, up = false, down = false;
+        float lastH = 0, lastV = 0;
+    } keys1_, keys2_;
 };
 
 }  // namespace engine::platform

@@ -15,6 +15,7 @@ struct Texture {
     std::vector<uint8_t> rgba;  // width * height * 4, top row first
     bool repeat = true;         // wrap mode
     bool smooth = true;         // bilinear filtering and mipmaps
+    float mipMapBias = 0;       // shifts the mipmap level: negative is sharper, positive blurrier
     uint64_t version = 0;       // bump after editing so the renderer re-uploads
 
     Texture() = default;

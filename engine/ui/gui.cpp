@@ -28,8 +28,10 @@ void PassState::resetFacade() {
     skin = &defaultSkin();
     color = contentColor = backgroundColor = Color::white();
     enabled = true;
+    focusable = true;
     matrix = {};
     groups.clear();
+    nav.items.clear();
     occurrences.clear();
 }
 
@@ -66,6 +68,91 @@ bool coveredByWindowInFront(ImGuiWindow* window, ImVec2 p) {
 }
 
 ImVec4 toImVec4(Color c) { return ImVec4(c.r, c.g, c.b, c.a); }
+
+namespace {
+
+// The item nearest to `from` in the direction (dx, dy), or -1. Controls in the same row (or
+// column) come first, so a row of buttons is walked along the row; otherwise straight ahead
+// counts more than off to the side.
+int nearestInDirection(const std::vector<NavItem>& items, int from, float dx, float dy) {
+    const ImRect& a = items[size_t(from)].rect;
+    ImVec2 c = a.GetCenter();
+    int best = -1;
+    float bestScore = 0;
+    bool bestInLine = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (int(i) == from) continue;
+        const ImRect& b = items[i].rect;
+        ImVec2 o = b.GetCenter();
+        float ax = o.x - c.x, ay = o.y - c.y;
+        float ahead = ax * dx + ay * dy;
+        if (ahead <= 1.0f) continue;
+        float aside = std::fabs(ax * dy - ay * dx);
+        bool inLine = dx != 0 ? (b.Min.y < a.Max.y && b.Max.y > a.Min.y) : (b.Min.x < a.Max.x && b.Max.x > a.Min.x);
+        float score = ahead + 2.0f * aside;
+        if (best < 0 || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
+            best = int(i);
+            bestScore = score;
+            bestInLine = inLine;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void finishNavigation(PassState& p) {
+    NavState& n = p.nav;
+    int at = -1;
+    for (size_t i = 0; i < n.items.size(); ++i)
+        if (n.items[i].id == n.focus) at = int(i);
+    if (at < 0) {
+        // The chosen control went (its window closed): the next key chooses afresh.
+        n.focus = 0;
+        n.visible = false;
+    }
+    if (n.anyKey() && !n.items.empty()) {
+        if (at < 0) {
+            at = 0;
+        } else if (!n.visible) {
+            // The pointer had hidden the choice: the key shows it again where it was.
+        } else if (n.tab) {
+            at = (at + 1) % int(n.items.size());
+        } else {
+            int next = -1;
+            if (n.up) next = nearestInDirection(n.items, at, 0, -1);
+            else if (n.down) next = nearestInDirection(n.items, at, 0, 1);
+            else if (n.left) next = nearestInDirection(n.items, at, -1, 0);
+            else if (n.right) next = nearestInDirection(n.items, at, 1, 0);
+            if (next >= 0) at = next;
+        }
+        n.visible = true;
+        n.focus = n.items[size_t(at)].id;
+    }
+    n.focusedLabel.clear();
+    if (n.visible && at >= 0) {
+        const NavItem& item = n.items[size_t(at)];
+        n.focusedLabel = item.label;
+        if (n.anyKey() && item.scrollId) {
+            // Scroll just far enough to show the whole control (the view takes it next pass).
+            float dx = 0, dy = 0;
+            if (item.rect.Min.y < item.view.Min.y) dy = item.rect.Min.y - item.view.Min.y;
+            else if (item.rect.Max.y > item.view.Max.y) dy = std::min(item.rect.Max.y - item.view.Max.y, item.rect.Min.y - item.view.Min.y);
+            if (item.rect.Min.x < item.view.Min.x) dx = item.rect.Min.x - item.view.Min.x;
+            else if (item.rect.Max.x > item.view.Max.x) dx = std::min(item.rect.Max.x - item.view.Max.x, item.rect.Min.x - item.view.Min.x);
+            if (dx != 0 || dy != 0) n.scrollBy[item.scrollId] = {dx / item.scale.x, dy / item.scale.y};
+        }
+    }
+    if (n.visible && at >= 0 && n.items[size_t(at)].inView) {
+        const NavItem& item = n.items[size_t(at)];
+        ImRect r = item.visible;
+        r.Expand(2.0f);
+        ImGui::GetForegroundDrawList()->AddRect(r.Min, r.Max, ImGui::ColorConvertFloat4ToU32(toImVec4(item.outline)),
+                                                3.0f, 0, 2.5f);
+    }
+    n.items.clear();
+    n.up = n.down = n.left = n.right = n.tab = n.enter = false;
+}
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 }  // namespace engine::ui::detail
@@ -179,6 +266,23 @@ Interaction interact(PassState& p, const ImRect& bb, std::string_view text, Inte
             r.pressed = ImGui::ButtonBehavior(bb, id, &r.hovered, &r.held);
         }
         if (!r.pressed && pressable && p.takePress(label)) r.pressed = true;
+        // Enter presses the control chosen in the passes before this one.
+        if (pressable && p.focusable && !r.pressed && p.nav.enter && p.nav.visible && p.nav.focus == id) {
+            r.pressed = true;
+            p.nav.enter = false;
+        }
+    }
+    // A scroll view's hidden controls can be chosen too: choosing one scrolls it into view.
+    const Group& g = p.groups.back();
+    const bool inScroll = g.kind == Group::Kind::ScrollView && g.scroll;
+    if (p.enabled && p.focusable && (pressable || (inScroll && !onScreen))) {
+        NavItem item{id, bb, onScreen ? visible : bb, p.skin->focus, label, pressable};
+        if (inScroll) {
+            item.scrollId = g.scrollId;
+            item.view = g.window->InnerRect;
+            item.scale = g.scale;
+        }
+        p.nav.items.push_back(item);
     }
     p.drawn.push_back({label, kind, Rect{bb.Min.x, bb.Min.y, bb.GetWidth(), bb.GetHeight()}, pressable});
     return r;
@@ -260,6 +364,13 @@ bool enabled() {
     PassState* p = activePass();
     return p ? p->enabled : true;
 }
+void setKeyboardFocusable(bool on) {
+    if (PassState* p = activePass()) p->focusable = on;
+}
+bool keyboardFocusable() {
+    PassState* p = activePass();
+    return p ? p->focusable : true;
+}
 
 StateScope::StateScope() {
     PassState* p = activePass();
@@ -270,6 +381,7 @@ StateScope::StateScope() {
     content_ = p->contentColor;
     background_ = p->backgroundColor;
     enabled_ = p->enabled;
+    focusable_ = p->focusable;
     matrix_ = p->matrix;
 }
 
@@ -281,6 +393,7 @@ StateScope::~StateScope() {
     p->contentColor = content_;
     p->backgroundColor = background_;
     p->enabled = enabled_;
+    p->focusable = focusable_;
     p->matrix = matrix_;
 }
 
@@ -353,6 +466,11 @@ void beginScrollView(Rect position, Vector2& scrollPosition, Rect viewRect) {
     drawBackground(*p, bb, p->skin->scrollView, p->skin->scrollView.normal);
     ImGui::SetCursorScreenPos(bb.Min);
     ImGui::SetNextWindowContentSize(ImVec2(std::max(0.0f, viewRect.width * s.x), std::max(0.0f, viewRect.height * s.y)));
+    if (auto by = p->nav.scrollBy.find(id); by != p->nav.scrollBy.end()) {
+        scrollPosition.x = std::max(0.0f, scrollPosition.x + by->second.x);
+        scrollPosition.y = std::max(0.0f, scrollPosition.y + by->second.y);
+        p->nav.scrollBy.erase(by);
+    }
     auto it = p->reportedScroll.find(id);
     if (it == p->reportedScroll.end() || !(it->second == scrollPosition))
         ImGui::SetNextWindowScroll(ImVec2(std::max(0.0f, scrollPosition.x * s.x), std::max(0.0f, scrollPosition.y * s.y)));
@@ -469,6 +587,18 @@ float horizontalSlider(Rect r, float value, float min, float max) {
             value = min + (max - min) * t;
         }
     }
+    // The keyboard's choice on a slider: left and right move the thumb by a twentieth of the
+    // range instead of moving the choice.
+    if (p->enabled && p->focusable && !window->SkipItems && bb.Overlaps(window->ClipRect)) {
+        NavState& n = p->nav;
+        ImRect visible = bb;
+        visible.ClipWithFull(window->ClipRect);
+        n.items.push_back({id, bb, visible, p->skin->focus, "slider", true});
+        if (n.visible && n.focus == id && (n.left || n.right) && min != max) {
+            value += (n.right ? 1.0f : -1.0f) * (max - min) / 20.0f;
+            n.left = n.right = false;
+        }
+    }
     float lo = std::min(min, max), hi = std::max(min, max);
     value = std::clamp(value, lo, hi);
     float t = (max == min) ? 0.0f : (value - min) / (max - min);
@@ -514,7 +644,9 @@ void drawTexture(Rect r, const TexturePtr& texture) {
     std::uintptr_t name = p->owner ? p->owner->textureName(*texture) : 0;
     if (name == 0) return;
     Color tint = fade(*p, p->color);
-    drawList()->AddImage(reinterpret_cast<ImTextureID>(name), bb.Min, bb.Max, ImVec2(0, 0), ImVec2(1, 1),
+    // Textures go to the GPU bottom row first (the convention of the 3D models' uvs), so the
+    // picture's top is at v = 1.
+    drawList()->AddImage(reinterpret_cast<ImTextureID>(name), bb.Min, bb.Max, ImVec2(0, 1), ImVec2(1, 0),
                          ImGui::ColorConvertFloat4ToU32(toImVec4(tint)));
 }
 

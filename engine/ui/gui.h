@@ -58,7 +58,12 @@ Color backgroundColor();
 void setEnabled(bool on);
 bool enabled();
 
-// Saves the skin, colours, enabled flag and matrix and puts them back when it goes out of scope,
+// Buttons and toggles drawn while this is on (the default) take part in keyboard and pad
+// navigation (below); a control meant for the pointer alone switches it off around itself.
+void setKeyboardFocusable(bool on);
+bool keyboardFocusable();
+
+// Saves the skin, colours, enabled flag, focusable flag and matrix and puts them back when it goes out of scope,
 // so that what one behaviour sets does not reach the controls drawn after it.
 class StateScope {
 public:
@@ -71,6 +76,7 @@ private:
     GuiSkinPtr skin_;
     Color color_, content_, background_;
     bool enabled_ = true;
+    bool focusable_ = true;
     Matrix matrix_;
     bool active_ = false;
 };
@@ -78,6 +84,17 @@ private:
 // The screen size of the current pass in pixels (0 x 0 outside a pass).
 Vector2 screenSize();
 bool inPass();
+
+// ---- keyboard and pad navigation ----
+// Every pressable button and toggle of a pass can be chosen without a pointer. The first arrow,
+// Tab or Enter shows the choice on the first control drawn; arrows (a pad's D-pad) then move it to
+// the nearest control in that direction, Tab to the next in drawing order (round to the first),
+// and Enter (a pad's A) presses the chosen control as a click would. A control hidden in a
+// scroll view can be chosen as well; the view scrolls to show it. The choice is outlined in the
+// skin's focus colour. Moving or pressing the pointer hides the outline until the next key; a
+// control that is no longer drawn loses the choice. Nothing to do in the behaviours: windows built
+// with button, toggle and horizontalSlider get it as they are. On a chosen slider, left and right
+// move the thumb by a twentieth of its range; up, down and Tab leave it.
 
 // ---- controls ----
 // A window with a background and a centred title; fn draws its contents in coordinates relative

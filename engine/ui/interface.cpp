@@ -98,6 +98,24 @@ void Interface::guiBegin(World& w) {
     io.MouseWheel = wheel_;
     wheel_ = 0;
 
+    // Keyboard and pad navigation: keys for this pass; a pointer that moves or presses takes over
+    // from the keys and hides their choice.
+    ui::detail::NavState& nav = pass_->nav;
+    if (Input* in = w.module<Input>()) {
+        const InputState& s = in->state();
+        auto down = [&](Key k) { return s.keys[size_t(k)].down; };
+        nav.up = down(Key::Up);
+        nav.down = down(Key::Down);
+        nav.left = down(Key::Left);
+        nav.right = down(Key::Right);
+        nav.tab = down(Key::Tab);
+        nav.enter = down(Key::Enter);
+        bool pointerActed = s.mouse[0].down || (lastPointer_.x != s.mousePosition.x || lastPointer_.y != s.mousePosition.y);
+        if (pointerActed && !nav.anyKey() && hadPointer_) nav.visible = false;
+        lastPointer_ = s.mousePosition;
+        hadPointer_ = true;
+    }
+
     if (glEnabled_) ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
 
@@ -139,6 +157,7 @@ void Interface::guiEnd(World& w) {
         while (p.groups.size() > 1 && p.groups.back().kind == ui::detail::Group::Kind::ScrollView) gui::endScrollView();
     }
     p.groups.clear();
+    ui::detail::finishNavigation(p);
     ImGui::End();  // the screen window
 
     ImGuiContext& g = *GImGui;
@@ -177,6 +196,8 @@ void Interface::shutdown(World& w) {
 // ---------------------------------------------------------------- presses and reports
 
 void Interface::pressButton(std::string label) { pendingPresses_.push_back(ui::detail::plainText(label)); }
+
+const std::string& Interface::focusedControl() const { return pass_->nav.focusedLabel; }
 
 std::vector<std::string> Interface::buttonLabels() const {
     std::vector<std::string> out;

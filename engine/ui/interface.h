@@ -97,6 +97,10 @@ public:
     // ignore presses meant for the interface.
     bool pointerOverInterface() const { return pointerOver_; }
 
+    // Label of the control the keyboard or pad has chosen in the last pass; empty while no
+    // choice is shown.
+    const std::string& focusedControl() const;
+
     // Vertices and index counts of the last pass (what a renderer would draw).
     int lastVertexCount() const { return lastVertices_; }
 
@@ -125,6 +129,8 @@ private:
     bool glEnabled_ = false;
     bool drawAtPassEnd_ = true;
     bool pointerOver_ = false;
+    Vector2 lastPointer_;
+    bool hadPointer_ = false;
     int lastVertices_ = 0;
     std::function<std::uintptr_t(const Texture&)> resolveTexture_;
 };

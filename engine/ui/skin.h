@@ -63,6 +63,7 @@ struct GuiSkin {
     Color scrollbar{0.35f, 0.35f, 0.38f, 0.9f};
     Color scrollbarThumb{0.7f, 0.7f, 0.74f, 1.0f};
     float scrollbarSize = 10;  // reference pixels
+    Color focus{1.0f, 0.78f, 0.2f, 1.0f};  // outline of the control the keyboard or pad has chosen
     float titleHeight = 0;     // height of a window's title band; 0 means fontSize * 1.5
 
     // A dark translucent skin with white text, the look the game starts from.

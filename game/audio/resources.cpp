@@ -24,4 +24,11 @@ engine::AudioClipPtr loadSound(std::string_view resource) {
     return content::Sounds::get(resource);
 }
 
+std::vector<engine::AudioClipPtr> fireworkSounds() {
+    std::vector<engine::AudioClipPtr> bangs;
+    for (const char* name : {"firework1", "firework2", "firework3"})
+        if (auto clip = content::Sounds::get(name)) bangs.push_back(clip);
+    return bangs;
+}
+
 }  // namespace game

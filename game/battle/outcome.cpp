@@ -8,7 +8,7 @@
 #include "engine/input/input.h"
 #include "game/battle/spin.h"
 #include "game/modes/achievements.h"
-#include "game/modes/three_round.h"
+#include "game/modes/series/three_round.h"
 #include "game/modes/tournaments.h"
 
 namespace game {

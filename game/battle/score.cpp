@@ -8,7 +8,9 @@
 #include "engine/core/world.h"
 #include "engine/platform/services/games_service.h"
 #include "engine/store/store.h"
+#include "game/audio/resources.h"
 #include "game/battle/score_guard.h"
+#include "game/effects/helpers.h"
 #include "game/battle/special_energy.h"
 #include "game/modes/achievements.h"
 #include "game/parts/special_attack.h"
@@ -128,7 +130,10 @@ void finalscore::getscore() {
     }
 
     engine::Store& st = engine::store();
-    if (st.getInt(scoresave) < score) st.setInt(scoresave, score);
+    if (st.getInt(scoresave) < score) {
+        st.setInt(scoresave, score);
+        celebrate(world(), fireworkSounds());  // a new best score for this stadium
+    }
     const int32_t exp = score / 10;
     bookRound(1, exp);
     if (text2) text2->text = "Exp: " + std::to_string(exp) + " Total: " + std::to_string(st.getInt(keys::kExp));

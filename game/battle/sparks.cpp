@@ -60,7 +60,8 @@ void sparks::onCollisionEnter(const engine::Collision& c) {
     if (v2 < kHitThreshold) return;
     engine::GameObject* other = c.gameObject.get();
     const bool otherPlayer = other && other->compareTag("Player");
-    if (otherPlayer || (other && other->compareTag("AI"))) {
+    // Versus tops (local play) clash like any other top.
+    if (otherPlayer || (other && (other->compareTag("AI") || other->compareTag("Versus")))) {
         if (aud) aud->play();
         part();
         if (basedefence) {

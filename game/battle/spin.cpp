@@ -43,13 +43,16 @@ void spin::start() {
     startRoutine(getaccel());
     sensitivity = engine::store().getFloat(keys::kSensitivity);
     invokeRepeating("check", 0, 0.15f);
-    if (engine::store().getInt(keys::kTouchControl) > 0) {
-        touchcontrol = true;
-        invokeRepeating("touch", 5, 0.1f);
-    } else {
-        invokeRepeating("accel", 5, 0.1f);
+    // A versus player's own device steers by its axes alone; the one player by tilt or touch.
+    if (device.empty()) {
+        if (engine::store().getInt(keys::kTouchControl) > 0) {
+            touchcontrol = true;
+            invokeRepeating("touch", 5, 0.1f);
+        } else {
+            invokeRepeating("accel", 5, 0.1f);
+        }
     }
-    // Keys and a pad's stick steer through the named axes beside tilt or touch.
+    // Keys and a pad's stick steer through the named axes, beside tilt or touch.
     invokeRepeating("kbrd", 5, 0.1f);
     if (mp && !RPMtext)
         if (engine::GameObject* label = find("GUI Text1")) RPMtext = label->getComponent<engine::ScreenText>();
@@ -104,7 +107,8 @@ void spin::kbrd() {
     if (!body) return;
     // A key is all or nothing; the push leans in and out over a few tenths of a second, as a hand
     // tilting a phone would, so a tap nudges and a held key steers.
-    const float h = engine::Input::getAxis("Horizontal"), v = engine::Input::getAxis("Vertical");
+    const float h = engine::Input::getAxis(device.empty() ? "Horizontal" : engine::deviceControl(device, "Horizontal"));
+    const float v = engine::Input::getAxis(device.empty() ? "Vertical" : engine::deviceControl(device, "Vertical"));
     keyx = ramp(keyx, std::clamp(h, -1.0f, 1.0f), kKeyInterval);
     keyz = ramp(keyz, std::clamp(v, -1.0f, 1.0f), kKeyInterval);
     if (keyx == 0 && keyz == 0) return;
@@ -145,6 +149,7 @@ void spin::inspect(engine::Inspector& in) const {
     in.field("speed", speed);
     in.field("spinvelocity", spinvelocity);
     in.field("launches", launches);
+    in.field("sensitivity", sensitivity);
     if (body) in.field("angularVelocity", body->angularVelocity());
 }
 

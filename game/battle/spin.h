@@ -2,6 +2,7 @@
 // The body of every fighting top: its spin cap from the launch cord, the launch, the spin measure
 // `speed`, and the player's steering by tilt, touch or keys.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/physics/rigidbody.h"
@@ -31,6 +32,9 @@ struct spin : engine::Behaviour {
     static constexpr float kKeyInterval = 0.1f;  // kbrd runs this often
     // `current` moved toward `target` by what kKeyRampSeconds allows in `seconds`.
     static float ramp(float current, float target, float seconds);
+    // Local versus: the player's own device ("Keys1", "Pad2"); its axes alone steer this top.
+    // Empty: the one-player controls.
+    std::string device;
 
     // Launch torques of computer tops; a random few are added to the drawn one.
     static constexpr int kLaunchTable[12] = {580, 560, 555, 535, 460, 450, 435, 420, 395, 285, 260, 100};

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/services/games_service.h"
 #include "engine/store/store.h"
+#include "game/services/google_play.h"
 #include "game/state/counters.h"
 #include "game/state/keys.h"
 
@@ -104,6 +105,7 @@ void AchievementsManager::inspect(engine::Inspector& in) const { in.field("Days"
 
 void AchievementsManager::UnlockAchievement(const std::string& id) {
     if (engine::GamesService* games = signedInService()) reportFull(*games, id);
+    else if (gamesService()) services::rememberUnlock(id);  // reported at the next sign-in
 }
 
 void AchievementsManager::IncrementAchievement(const std::string& id, float progress) {
@@ -157,7 +159,11 @@ void AchievementsManager::UpdateState() {
 // ---------------------------------------------------------------- JCAchievementMunger
 
 void JCAchievementMunger::UnlockAchievement(const std::string& id) {
-    if (engine::GamesService* games = gamesService()) reportFull(*games, id);
+    engine::GamesService* games = gamesService();
+    if (!games) return;
+    // The service refuses an unlock while nobody is signed in: keep it for the next sign-in.
+    if (!games->isAuthenticated()) services::rememberUnlock(id);
+    reportFull(*games, id);
 }
 
 void JCAchievementMunger::IncrementAchievement(const std::string& id, float progress) {
@@ -183,6 +189,7 @@ void JCAchievementMunger::ActivateGooglePlay() {
     }
     games->authenticate([](bool ok) {
         if (!ok) engine::logLine("Failed to log in to Google Play Games");
+        else services::reportPendingUnlocks();
     });
 }
 

@@ -16,8 +16,10 @@
 #include "game/content/meshes.h"
 #include "game/modes/arcade.h"
 #include "game/modes/gpgs_ids.h"
+#include "game/modes/series/arena_setup.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
+#include "game/ui/options/options_scene.h"
 #include "game/scenes/attack_templates.h"
 #include "game/scenes/tops.h"
 #include "game/state/keys.h"
@@ -121,7 +123,7 @@ engine::ScreenText& resultLine(engine::World& world, GameObject& parent, const s
 // The results: switched off until the run ends, they book it when shown.
 GameObject& results(engine::World& world, const ArcadeSpec& spec) {
     GameObject& o = world.create(kArcadeResults);
-    o.transform().setPosition({0.5f, 0.55f, 2});
+    o.transform().setPosition({0.5f, 0.78f, 2});  // above the result window's buttons
     auto& panel = o.add<engine::ScreenTexture>();
     panel.color = Color(0.05f, 0.05f, 0.1f, 0.6f);
     panel.pixelInset = {-280, -105, 560, 210};
@@ -133,6 +135,8 @@ GameObject& results(engine::World& world, const ArcadeSpec& spec) {
     booking.text2 = &exp;
     booking.scoresave = spec.scoreKey;
     booking.leaderBoard = spec.leaderboard;
+    // The way out of a finished run; time stays slowed until the player takes it.
+    resultWindow(o, spec.leaderboard);
     o.setActive(false);
     return o;
 }
@@ -162,6 +166,8 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec) {
     follow.target = &player.transform();
 
     launcher<DragRigidbodyarcade>(world, player, cam);
+    roundPause(world, camObj, SeriesKind::Selection, false, false);
+    matchOptions(world, playerSpin);  // calibration, left hand, touch steering
     topLauncher(world, model);
     cameraZones<trgchangerarcade>(world, follow);
     spinReadouts(world, playerSpin);

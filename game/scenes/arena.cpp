@@ -11,8 +11,12 @@
 #include "game/battle/spin.h"
 #include "game/content/stadiums.h"
 #include "game/modes/aftercd.h"
+#include "game/modes/series/arena_setup.h"
+#include "game/battle/score.h"
+#include "game/scenes/attack_templates.h"
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
+#include "game/ui/options/options_scene.h"
 #include "game/scenes/tops.h"
 
 namespace game::scenes {
@@ -67,6 +71,12 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
     follow.opponentObject = spec.opponents == 1 ? "AITop" : "AITop1";
 
     launcher<DragRigidbody>(world, player, cam);
+    matchOptions(world, playerSpin);  // calibration, left hand, touch steering
+
+    // One opponent plays a best-of-three series from the stadium selection; three play one round
+    // that ends in the result window.
+    if (spec.opponents == 1) seriesCreator(world, SeriesKind::Selection);
+    roundPause(world, camObj, SeriesKind::Selection, false);
 
     std::vector<GameObject*> opponents;
     for (int i = 0; i < spec.opponents; ++i) {
@@ -95,6 +105,15 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
     wld.win = &win;
     wld.lose = &lose;
     wld.twoplayer = spec.opponents == 1;
+    if (spec.opponents == 3) {
+        resultWindow(win, "");
+        resultWindow(lose, "");
+    }
+
+    // The special energy fills during the match and arms the chip's attack; the points it would
+    // count are not shown in a match.
+    GameObject& counter = world.create("Score");
+    buildSpecialAttack(world, counter.add<score>());
 
     // The countdown: the launcher is freed at 2.5 s, the opponents launch at 5 s.
     GameObject& cd = world.create("aftercd");

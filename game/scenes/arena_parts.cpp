@@ -1,5 +1,6 @@
 #include "game/scenes/arena_parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/physics_world.h"
@@ -14,6 +15,7 @@
 #include "game/content/meshes.h"
 #include "game/content/textures.h"
 #include "game/parts/attacks/scene_light.h"
+#include "game/scenes/arenas/dressing.h"
 
 namespace game::scenes {
 
@@ -33,7 +35,18 @@ float floorHeight(const content::StadiumModel& m, Vector3 p) {
     // The floor rises gently from the middle; the tops are placed just above it and settle.
     float rx = m.rimRadiusX, rz = m.rimRadiusZ;
     float r = std::sqrt((p.x / rx) * (p.x / rx) + (p.z / rz) * (p.z / rz)) * 7.0f;
-    return 0.02f + 0.004f * r * r;
+    float y = 0.02f + 0.004f * r * r;
+    // Steeper bowls rise faster than that: a top started well below the solid floor would drop
+    // through the surface.
+    float surface = y;
+    for (const content::StadiumPiece& piece : m.pieces) {
+        if (!piece.collides || piece.moving || piece.name == "catcher") continue;
+        for (const Vector3& v : piece.mesh->positions) {
+            const float dx = v.x - p.x, dz = v.z - p.z;
+            if (dx * dx + dz * dz < 0.35f * 0.35f) surface = std::max(surface, v.y + 0.02f);
+        }
+    }
+    return surface > y + 0.1f ? surface : y;
 }
 
 void arenaLights(engine::World& world) {
@@ -77,6 +90,7 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
         floor.bounciness = 0.1f;
         mc.setMaterial(floor);
     }
+    if (!layout.catcher) return;
     // A top that leaves the bowl lands on the catcher, which holds it where it fell.
     GameObject& catcher = world.create("Catcher");
     if (const content::StadiumPiece* ring = model.piece("catcher")) {
@@ -90,6 +104,7 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
     under.setCenter({0, layout.catchFloorY, 0});
     under.setSize({4000, 1, 4000});
     catcher.add<flypaper>();
+    dressStadium(world, root, style);
 
     if (!layout.ground) return;
     GameObject& ground = world.create("Ground");

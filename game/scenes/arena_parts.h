@@ -26,6 +26,7 @@ void arenaLights(engine::World& world);
 struct StadiumLayout {
     float catchFloorY = -3.5f; // centre of the wide floor that catches what the ring misses
     bool ground = true;        // the dark ground far below the bowl
+    bool catcher = true;       // false: another stadium of the scene already has the catcher
 };
 
 // The bowl and its trim under the marker object `marker` (the part loader recognises the

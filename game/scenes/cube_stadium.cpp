@@ -137,12 +137,6 @@ void buildCubeArena(engine::World& world) {
     // The tops stand on the resting cubes rather than on the pit's floor below them.
     for (const char* name : {"PlayerTop", "Launcher", "Main Camera", "AITop1", "AITop2", "AITop3"})
         lift(world, name, cubeFloorHeight(false));
-
-    // The special energy fills during the match and arms the chip's attack; the points it would
-    // count are not shown here.
-    GameObject& counter = world.create("Score");
-    auto& s = counter.add<score>();
-    buildSpecialAttack(world, s);
 }
 
 const ArcadeSpec& arcadeCircle8() {

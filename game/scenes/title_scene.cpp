@@ -2,20 +2,32 @@
 #include "game/modes/achievements.h"
 #include "game/parts/ddload.h"
 #include "game/parts/unlock_parts.h"
+#include "game/scenes/menus/menu_scenery.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/services/menu_services.h"
+#include "game/ui/help/info.h"
+#include "game/ui/menu/background.h"
+#include "game/ui/menu/menu.h"
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 
 namespace game::scenes {
 
-// The start-up screen. Its initialiser writes the first-start defaults and migrations, and its
-// unlocker grants the free parts.
+// The start-up screen, the game's front door: a short reel, then any press leads into the main
+// menu. Its initialiser writes the first-start defaults and migrations, and its unlocker grants
+// the free parts.
 void buildTitleScene(engine::World& world) {
     engine::GameObject& cam = world.create("Main Camera");
     cam.tag = "MainCamera";
     cam.transform().setPosition({0, 1, -10});
     cam.add<engine::Camera>().clearFlags = engine::CameraClear::Skybox;
+    menus::menuLights(world);
+    // One top spinning under the name.
+    engine::GameObject& stage = world.create("Title top");
+    stage.transform().setPosition({0, -0.2f, -6.5f});
+    stage.transform().setEulerAngles({-12, 0, 0});
+    menus::showcaseTop(world, stage, 2, {}, 420);
     engine::GameObject& name = world.create("Title text");
     auto& text = name.add<engine::ScreenText>();
     text.text = "KORVALIN";
@@ -24,15 +36,30 @@ void buildTitleScene(engine::World& world) {
     text.anchor = engine::TextAnchor::MiddleCenter;
     text.color = engine::Color(1, 0.9f, 0.55f, 1);
     text.dropShadow = true;
-    name.transform().setPosition({0.5f, 0.55f, 0});
+    name.transform().setPosition({0.5f, 0.72f, 0});
     engine::GameObject& title = world.create("title");
     title.add<firsttimemusic>();
     title.add<UnlockParts>();
     // The part loader is made here, so that it assembles the top in the first arena already.
     title.add<instantiate>();
+    title.add<MenuContinue>();
+    title.add<TouchToContinue>();
+    world.create("Background").add<backinst>();
+    world.create("Start reel").add<playmovie>();
+    engine::GameObject& hint = world.create("Press text");
+    auto& press = hint.add<engine::ScreenText>();
+    press.text = "Click, tap or press any key";
+    press.fontSize = 26;
+    press.anchor = engine::TextAnchor::MiddleCenter;
+    press.color = engine::Color(0.85f, 0.92f, 1, 1);
+    press.dropShadow = true;
+    hint.transform().setPosition({0.5f, 0.3f, 0});
     // The achievement tracker lives for the whole run; the title screen is shown once per run.
     if (!world.findIncludingInactive("AchievementsManager"))
         world.create("AchievementsManager").add<AchievementsManager>();
+    // Music, the advertising receiver and the version notice. The games-service question waits
+    // for the main menu: any press here leads on, and would answer it by accident.
+    addMenuServices(world, {.googlePlay = false});
 }
 
 }  // namespace game::scenes

@@ -183,6 +183,19 @@ GameObject& buildPlayerTop(engine::World& world, Vector3 tip) {
     return root;
 }
 
+GameObject& buildFamilyTop(engine::World& world, const std::string& name, int family, Vector3 tip) {
+    GameObject& root = world.create(name);
+    root.tag = "Versus";
+    root.transform().setPosition(tip);
+    topBody(root).setKinematic(true);
+    root.add<spin>().AI = false;
+    // The sounds and sparks of a player's top, but nothing that counts toward the profile's
+    // achievements: a versus top belongs to no one profile.
+    contactEffects(root, true).hammerTime = false;
+    familyParts(root, name, family);
+    return root;
+}
+
 GameObject& buildComputerTop(engine::World& world, const std::string& name, int family, Vector3 tip,
                              GameObject& target) {
     GameObject& root = world.create(name);

@@ -26,6 +26,10 @@ engine::GameObject& buildPlayerTop(engine::World& world, engine::Vector3 tip);
 engine::GameObject& buildComputerTop(engine::World& world, const std::string& name, int family,
                                      engine::Vector3 tip, engine::GameObject& target);
 
+// A top of prebuilt family `family` that a person steers (local versus): the family's parts, no
+// computer steering, waiting kinematic until its launch.
+engine::GameObject& buildFamilyTop(engine::World& world, const std::string& name, int family, engine::Vector3 tip);
+
 // An arcade opponent of prebuilt family `family`, tagged "AI", standing at the origin: its body
 // (spinarcadeAI) launches itself when it appears, it hunts the player's top it finds by name
 // (AIforcearcade), and its sparks count the player's hits on it.

@@ -91,6 +91,13 @@ inline constexpr const char* kCount = "Count";        // deleted by the resoluti
 // ---- market ----
 inline constexpr const char* kEvent1 = "Event1";  // (i) entry to the Champions' Night event bought
 
+// ---- platform services ----
+// (s) achievements earned while nobody was signed in, reported at the next sign-in: identifiers
+// separated by ","
+inline constexpr const char* kPendingAchievements = "PendingAchievements";
+// (s) the address of the published version file; absent: the maker's server
+inline constexpr const char* kVersionCheckUrl = "VersionCheckUrl";
+
 // ---- numbered families (n in decimal, no leading zeros) ----
 enum class PartKind { Attack, Disk, Base, Chip };
 
@@ -120,5 +127,9 @@ std::string_view partAbbreviation(int n);
 // Earlier per-model ownership flag: abbreviation + "attack" / "base" / "chip" ("DgSattack").
 // Weight disks had none: "" for PartKind::Disk and for n outside 1..15.
 std::string legacyPartKey(PartKind kind, int n);
+
+// ---- local versus ----
+// Series won by each player colour: "VersusWins" + "Red", "Blue", "Green", "Yellow" (i).
+inline constexpr const char* kVersusWinsPrefix = "VersusWins";
 
 }  // namespace game::keys

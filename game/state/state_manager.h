@@ -17,6 +17,8 @@ public:
     static inline bool specialAttack = false;    // a special attack is running
     static inline float specialEnergy = 0;       // 0..100
     static inline bool playing = false;          // a match is in progress
+    // An options window is drawn over the options screen: its tabs ignore input meanwhile.
+    static inline bool optionsWindow = false;
     static inline float score = 0;               // current arcade score
     // Second copy of the score for the arcade result's integrity check; the score counter owns
     // its form and keeps it in step with `score`.
@@ -29,6 +31,7 @@ public:
         specialAttack = false;
         specialEnergy = 0;
         playing = false;
+        optionsWindow = false;
         score = 0;
         scr2 = 0;
     }

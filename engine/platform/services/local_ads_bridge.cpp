@@ -43,6 +43,11 @@ void LocalAdsBridge::queueSilence(std::string method) {
     scripted_[std::move(method)].emplace_back(std::nullopt);
 }
 
+bool LocalAdsBridge::scripted(std::string_view method) const {
+    auto it = scripted_.find(method);
+    return it != scripted_.end() && !it->second.empty();
+}
+
 void LocalAdsBridge::answer(std::string_view method, Message own) {
     auto it = scripted_.find(method);
     if (it != scripted_.end() && !it->second.empty()) {
@@ -68,7 +73,9 @@ bool LocalAdsBridge::invoke(std::string_view method, const std::vector<Arg>& arg
         return false;
     }
 
-    if (method == "ShowConsentForm") {
+    if (method == "ShowConsentForm" && presenter_ && !scripted(method)) {
+        presenter_->showConsentForm([this](std::string answer) { post("SetConsent", std::move(answer)); });
+    } else if (method == "ShowConsentForm") {
         answer(method, std::make_pair(std::string("SetConsent"), consent_));
     } else if (method == "PreloadRewardedInterstitial") {
         loaded_ = fill_;
@@ -77,6 +84,13 @@ bool LocalAdsBridge::invoke(std::string_view method, const std::vector<Arg>& arg
         bool rewarded = std::get<bool>(args[1]);
         bool shown = loaded_;
         loaded_ = false;
+        if (shown && presenter_ && !scripted(method)) {
+            const int exp = reward_;
+            presenter_->showRewardedVideo([this, rewarded, exp](bool watched) {
+                if (watched && rewarded) post("SetExp", std::to_string(exp));
+            });
+            return true;
+        }
         Message reward;
         if (shown && rewarded) reward = std::make_pair(std::string("SetExp"), std::to_string(reward_));
         answer(method, std::move(reward));

@@ -12,6 +12,7 @@
 // Add it to the world as a module so that messages arrive at the start of the next frame; the game
 // finds it with world.module<engine::AdsBridge>().
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,19 @@ namespace engine {
 
 class LocalAdsBridge : public AdsBridge, public Module {
 public:
+    // Something the player sees in place of the plug-in's own consent form and videos: the game
+    // draws them. Each request is answered exactly once through its callback (the consent text;
+    // whether the video was watched to its end). Without a presenter, or for a call a scripted
+    // answer covers, the stand-in answers by itself as described above.
+    class Presenter {
+    public:
+        virtual ~Presenter() = default;
+        virtual void showConsentForm(std::function<void(std::string answer)> done) = 0;
+        virtual void showRewardedVideo(std::function<void(bool watched)> done) = 0;
+    };
+    void setPresenter(Presenter* p) { presenter_ = p; }
+    Presenter* presenter() const { return presenter_; }
+
     // What the stand-in answers by itself.
     void setConsentAnswer(std::string answer) { consent_ = std::move(answer); }  // default "false"
     void setFill(bool videosAvailable) { fill_ = videosAvailable; }              // default true
@@ -52,7 +66,9 @@ private:
     bool fill_ = true;
     int reward_ = 50;
     bool loaded_ = false;
+    bool scripted(std::string_view method) const;
     std::map<std::string, std::deque<Message>, std::less<>> scripted_;
+    Presenter* presenter_ = nullptr;
 };
 
 }  // namespace engine

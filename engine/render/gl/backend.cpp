@@ -119,7 +119,7 @@ Backend::~Backend() {
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
-static GLuint makeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool smooth) {
+static GLuint makeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool smooth, float lodBias = 0) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -130,6 +130,7 @@ static GLuint makeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool s
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    if (lodBias != 0) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, lodBias);
     return id;
 }
 
@@ -286,7 +287,7 @@ unsigned Backend::textureFor(const TexturePtr& t) {
     std::vector<uint8_t> flipped(t->rgba.size());
     for (int y = 0; y < t->height; ++y)
         std::copy_n(&t->rgba[size_t(t->height - 1 - y) * row], row, &flipped[size_t(y) * row]);
-    slot->id = makeTexture(t->width, t->height, flipped.data(), t->repeat, t->smooth);
+    slot->id = makeTexture(t->width, t->height, flipped.data(), t->repeat, t->smooth, t->mipMapBias);
     return slot->id;
 }
 
@@ -308,7 +309,7 @@ unsigned Backend::textureOf(const Texture& t) {
     std::vector<uint8_t> flipped(t.rgba.size());
     for (int y = 0; y < t.height; ++y)
         std::copy_n(&t.rgba[size_t(t.height - 1 - y) * row], row, &flipped[size_t(y) * row]);
-    b.id = makeTexture(t.width, t.height, flipped.data(), t.repeat, t.smooth);
+    b.id = makeTexture(t.width, t.height, flipped.data(), t.repeat, t.smooth, t.mipMapBias);
     b.version = t.version;
     return b.id;
 }

@@ -40,6 +40,35 @@ struct KitState {
     int hoverItem = -1;
 };
 
+// Keyboard and pad navigation: the chosen control survives from pass to pass by its id.
+struct NavItem {
+    ImGuiID id = 0;
+    ImRect rect;     // where the control is, even when its scroll view hides it
+    ImRect visible;  // the part of it on screen
+    Color outline;
+    std::string label;
+    bool inView = true;
+    // Inside a scroll view: the view, its screen rectangle and scale, so that choosing a hidden
+    // control scrolls it into view.
+    ImGuiID scrollId = 0;
+    ImRect view;
+    Vector2 scale{1, 1};
+};
+
+struct NavState {
+    ImGuiID focus = 0;
+    bool visible = false;  // the outline is shown and Enter presses
+    // Keys that went down for this pass.
+    bool up = false, down = false, left = false, right = false, tab = false, enter = false;
+    std::vector<NavItem> items;  // this pass, in drawing order
+    std::string focusedLabel;    // of the last pass; empty without a shown choice
+    // Scrolling that brings the chosen control into view, by scroll view, in reference pixels;
+    // the view takes it when it begins in the next pass.
+    std::unordered_map<ImGuiID, Vector2> scrollBy;
+
+    bool anyKey() const { return up || down || left || right || tab || enter; }
+};
+
 struct PassState {
     Interface* owner = nullptr;
     World* world = nullptr;
@@ -52,6 +81,7 @@ struct PassState {
     const gui::GuiSkin* skin = nullptr;
     Color color = Color::white(), contentColor = Color::white(), backgroundColor = Color::white();
     bool enabled = true;
+    bool focusable = true;
     gui::Matrix matrix;
     std::vector<Group> groups;
     std::unordered_map<std::string, int> occurrences;  // per window and label, for stable ids
@@ -60,6 +90,7 @@ struct PassState {
     std::vector<Interface::DrawnControl> drawn;
     std::unordered_map<ImGuiID, Vector2> reportedScroll;  // last scroll positions handed back
     KitState kit;
+    NavState nav;
     bool pointerOnKit = false;  // the pointer is over a kit control or a blocking panel
     std::unordered_map<const Component*, Rect> kitRects;  // where the kit drew each control, this pass
 
@@ -72,6 +103,9 @@ struct PassState {
 // Lays out the retained kit of every canvas, handles the pointer and label presses for it, and
 // draws it behind the immediate-mode controls.
 void runKit(PassState& p);
+
+// Moves the keyboard choice by this pass's keys over this pass's items and outlines it.
+void finishNavigation(PassState& p);
 
 // The pass being run, or nullptr outside guiBegin..guiEnd.
 PassState* activePass();

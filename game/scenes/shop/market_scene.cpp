@@ -19,6 +19,7 @@
 #include "game/content/parts.h"
 #include "game/market/market.h"
 #include "game/market/purchase.h"
+#include "game/services/ads.h"
 #include "game/modes/experience.h"
 #include "game/parts/catalogue.h"
 #include "game/state/keys.h"
@@ -341,6 +342,22 @@ void buildMarketScene(World& w) {
                   kTabColour, kTabPressed, tabs[i].label, 0.23f);
     boxButton(w, buttons, "Back", nullptr, {-5.6f, -3.05f, 0}, {1.5f, 0.55f, 0.2f}, Color(0.35f, 0.35f, 0.4f, 1),
               kTabPressed, "Back");
+
+    // Free experience for watching a rewarded video: the offer shows once a video has loaded.
+    GameObject& freeExp = boxButton(w, buttons, "FreeExp", nullptr, {4.9f, -3.05f, 0}, {2.4f, 0.55f, 0.2f},
+                                    Color(0.18f, 0.55f, 0.32f, 1), kPressedLight, "Free Exp: watch a video", 0.2f);
+    services::ensureAdvertising(w);
+    GameObject& offer = w.create("FreeExp offer");
+    auto& rewarded = offer.add<RewardedAds>();
+    auto& freeOffer = offer.add<RewardedAdsMarket>();
+    freeOffer.rewardedAds = &rewarded;
+    freeOffer.visualButton = &freeExp;
+    freeOffer.unPressed = Color(0.18f, 0.55f, 0.32f, 1);
+    freeOffer.pressed = kPressedLight;
+    engine::Ref<MarketInput> marketInput = &input;
+    freeOffer.keyboardPress = [marketInput] {
+        return marketInput && marketInput->event().fromKeyboard && marketInput->event().pressed == "FreeExp";
+    };
 
     // The front screen under the shelves: a greeting and the event offer.
     GameObject& home = w.create("Home");

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/content/audio/sounds.h"
+#include "game/services/modal.h"
 
 namespace game::menu {
 
@@ -24,8 +25,8 @@ using engine::Vector3;
 namespace {
 
 // The focus glow: light enough to see on every button colour, dim enough to keep its colour.
-const Color kFocusGlow(0.35f, 0.32f, 0.18f, 1);
-constexpr float kFocusGrow = 1.08f;
+const Color kFocusGlow(0.2f, 0.16f, 0.05f, 1);
+constexpr float kFocusGrow = 1.1f;
 
 void paint(engine::GameObject& o, Color color, Color spec) {
     for (auto* r : o.getComponentsInChildren<engine::MeshRenderer>(true)) {
@@ -179,6 +180,11 @@ void Buttons3D::showFocus() {
 
 ButtonEvent Buttons3D::poll() {
     ButtonEvent e;
+    // A service screen over the menu (a rewarded video, the achievements...) takes the input.
+    if (services::modalOpen()) {
+        lastPointer_ = pointer();
+        return e;
+    }
     // Buttons whose objects are gone leave the list, so the focus never rests on nothing.
     for (size_t i = buttons_.size(); i-- > 0;)
         if (!buttons_[i].object) remove(buttons_[i].name);

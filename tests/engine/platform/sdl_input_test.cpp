@@ -267,4 +267,32 @@ TEST_F(SdlInputFixture, LosingFocusReleasesWhatWasHeld) {
     EXPECT_NEAR(Input::acceleration().z, -1, 1e-5f);
 }
 
+// Two people on one keyboard: each half is a device of its own and never moves the other's.
+TEST_F(SdlInputFixture, KeyboardHalvesAreSeparateDevices) {
+    key(SDLK_a, true);
+    key(SDLK_UP, true);
+    key(SDLK_SPACE, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Keys1 Horizontal"), -1.0f);
+    EXPECT_EQ(Input::getAxis("Keys1 Vertical"), 0.0f);
+    EXPECT_EQ(Input::getAxis("Keys2 Horizontal"), 0.0f);
+    EXPECT_EQ(Input::getAxis("Keys2 Vertical"), 1.0f);
+    EXPECT_TRUE(Input::getButtonDown("Keys1 Jump"));
+    EXPECT_FALSE(Input::getButton("Keys2 Jump"));
+    // The shared controls still see both halves, as one player's game reads them.
+    EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);
+    EXPECT_TRUE(Input::getButton("Jump"));
+    key(SDLK_a, false);
+    key(SDLK_UP, false);
+    key(SDLK_SPACE, false);
+    key(SDLK_RETURN, true);
+    key(SDLK_d, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Keys1 Horizontal"), 1.0f);
+    EXPECT_EQ(Input::getAxis("Keys2 Vertical"), 0.0f);
+    EXPECT_TRUE(Input::getButtonUp("Keys1 Jump"));
+    EXPECT_TRUE(Input::getButtonDown("Keys2 Jump"));
+    EXPECT_TRUE(Input::getKeyDown(Key::Enter));
+}
+
 }  // namespace

@@ -14,7 +14,7 @@
 #include "game/battle/match_booking.h"
 #include "game/battle/spin.h"
 #include "game/modes/gpgs_ids.h"
-#include "game/modes/three_round.h"
+#include "game/modes/series/three_round.h"
 #include "game/modes/tournaments.h"
 #include "game/state/keys.h"
 #include "tests/game/modes/games_fixture.h"

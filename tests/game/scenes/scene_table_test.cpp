@@ -45,7 +45,7 @@ std::vector<Use> uses(const fs::path& dir, const std::set<std::string>& exts, co
 
 // Scenes the game already leads to that are still being built. Take a name off as soon as its
 // scene is in the table; the list is meant to end up empty.
-const std::set<std::string> kNotYetBuilt{"stadiumselectload", "workshop", "mainmenu2"};
+const std::set<std::string> kNotYetBuilt{};
 
 std::set<std::string> sceneNames() {
     std::set<std::string> names;

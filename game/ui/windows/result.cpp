@@ -1,0 +1,56 @@
+#include "game/services/google_play.h"
+#include "game/ui/windows/result.h"
+
+#include "engine/core/world.h"
+#include "engine/platform/services/games_service.h"
+#include "engine/ui/gui.h"
+#include "game/modes/achievements.h"
+#include "game/modes/series/restart.h"
+
+namespace game {
+
+namespace gui = engine::gui;
+
+void restartback::onGui() {
+    gui::StateScope scope;
+    gui::setSkin(skin);
+    const engine::Vector2 s = screen();
+    const int w = int(s.x) / 2, h = int(s.y) / 2;
+    const float bw = 95 * scale.x, bh = 28 * scale.y;
+    const float left = float(w) - 98 * scale.x, right = float(w) + 2 * scale.x;
+    const float top = float(h) - 25 * scale.y, bottom = float(h) + 15 * scale.y;
+    // A panel under the four buttons, so they read as one window over the arena.
+    gui::GuiStyle panel = gui::skin().box;
+    panel.normal.background = engine::Color(0.03f, 0.04f, 0.1f, 0.55f);
+    panel.rounding = 6;
+    gui::box({left - 8 * scale.x, top - 8 * scale.y, bw * 2 + 22 * scale.x, bottom - top + bh + 16 * scale.y}, "", panel);
+    if (gui::button({left, top, bw, bh}, "Menu")) menu();
+    if (gui::button({right, top, bw, bh}, "Play Again")) playAgain();
+    if (gui::button({left, bottom, bw, bh}, "LeaderBoard")) showLeaderBoard();
+    if (gui::button({right, bottom, bw, bh}, "Workshop")) workshop();
+}
+
+void restartback::menu() {
+    click(clip);
+    pace::run();
+    world().loadScene(kSelectionScene);
+}
+
+void restartback::playAgain() {
+    click(clip);
+    pace::run();
+    world().loadScene(world().activeSceneIndex());
+}
+
+void restartback::showLeaderBoard() {
+    click(clip);
+    services::openLeaderboards(world(), leaderBoard.empty() ? std::nullopt : std::optional<std::string>(leaderBoard));
+}
+
+void restartback::workshop() {
+    click(clip);
+    pace::run();
+    world().loadScene(kWorkshopScene);
+}
+
+}  // namespace game
