@@ -170,6 +170,8 @@ void SdlInput::releaseAll(InputFeed& feed) {
     fire1Key_ = fire2Key_ = false;
     for (int k = 0; k < int(Key::Count); ++k) feed.key(Key(k), false);
     feed.button("Jump", false);
+    launchKey_ = launchTrigger_ = false;
+    feed.button("Launch", false);
     keys1_.left = keys1_.right = keys1_.up = keys1_.down = false;
     keys2_.left = keys2_.right = keys2_.up = keys2_.down = false;
     feed.button("Keys1 Jump", false);
@@ -239,11 +241,15 @@ void SdlInput::poll(InputFeed& feed) {
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat) break;
+                // W/A/S/D by key position, so that other layouts (AZERTY's Z/Q/S/D) steer the same.
+                switch (e.key.keysym.scancode) {
+                    case SDL_SCANCODE_A: left_ = keys1_.left = down; break;
+                    case SDL_SCANCODE_D: right_ = keys1_.right = down; break;
+                    case SDL_SCANCODE_W: up_ = keys1_.up = down; break;
+                    case SDL_SCANCODE_S: down_ = keys1_.down = down; break;
+                    default: break;
+                }
                 switch (e.key.keysym.sym) {
-                    case SDLK_a: keys1_.left = down; break;
-                    case SDLK_d: keys1_.right = down; break;
-                    case SDLK_w: keys1_.up = down; break;
-                    case SDLK_s: keys1_.down = down; break;
                     case SDLK_SPACE: feed.button("Keys1 Jump", down); break;
                     case SDLK_LEFT: keys2_.left = down; break;
                     case SDLK_RIGHT: keys2_.right = down; break;
@@ -258,14 +264,10 @@ void SdlInput::poll(InputFeed& feed) {
                     case SDLK_AC_BACK: feed.key(Key::Escape, down); break;
                     case SDLK_F10:
                     case SDLK_MENU: feed.key(Key::Menu, down); break;
-                    case SDLK_LEFT: feed.key(Key::Left, down); [[fallthrough]];
-                    case SDLK_a: left_ = down; break;
-                    case SDLK_RIGHT: feed.key(Key::Right, down); [[fallthrough]];
-                    case SDLK_d: right_ = down; break;
-                    case SDLK_UP: feed.key(Key::Up, down); [[fallthrough]];
-                    case SDLK_w: up_ = down; break;
-                    case SDLK_DOWN: feed.key(Key::Down, down); [[fallthrough]];
-                    case SDLK_s: down_ = down; break;
+                    case SDLK_LEFT: feed.key(Key::Left, down); left_ = down; break;
+                    case SDLK_RIGHT: feed.key(Key::Right, down); right_ = down; break;
+                    case SDLK_UP: feed.key(Key::Up, down); up_ = down; break;
+                    case SDLK_DOWN: feed.key(Key::Down, down); down_ = down; break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER: feed.key(Key::Enter, down); break;
                     case SDLK_TAB: feed.key(Key::Tab, down); break;
@@ -277,7 +279,11 @@ void SdlInput::poll(InputFeed& feed) {
                         fire2Key_ = down;
                         feed.button("Fire2", down || mouseHeld_[1]);
                         break;
-                    case SDLK_SPACE: feed.button("Jump", down); break;
+                    case SDLK_SPACE:
+                        feed.button("Jump", down);
+                        launchKey_ = down;
+                        feed.button("Launch", down || launchTrigger_);
+                        break;
                     default: break;
                 }
                 break;
@@ -304,6 +310,15 @@ void SdlInput::poll(InputFeed& feed) {
                 if (it == pads_.end()) break;
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = stickValue(e.caxis.value);
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.stickY = -stickValue(e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                    // Some hysteresis, so that a trigger resting near the middle does not chatter.
+                    float t = float(e.caxis.value) / 32767.0f;
+                    bool held = launchTrigger_ ? t > 0.3f : t > 0.5f;
+                    if (held != launchTrigger_) {
+                        launchTrigger_ = held;
+                        feed.button("Launch", held || launchKey_);
+                    }
+                }
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
@@ -362,7 +377,7 @@ void SdlInput::poll(InputFeed& feed) {
     float kx = float(right_) - float(left_), ky = float(up_) - float(down_);
     float tx = std::fabs(kx) + std::fabs(ky) > std::fabs(sx) + std::fabs(sy) ? kx : sx;
     float ty = std::fabs(kx) + std::fabs(ky) > std::fabs(sx) + std::fabs(sy) ? ky : sy;
-    if (!fromSensor) accel = tiltToAcceleration(tx, ty, tiltAmount);
+    if (!fromSensor && keysTilt) accel = tiltToAcceleration(tx, ty, tiltAmount);
     if (!(accel == lastAccel_)) {
         feed.acceleration(accel);
         lastAccel_ = accel;

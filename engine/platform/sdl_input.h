@@ -3,10 +3,11 @@
 // game expects a phone to behave.
 //   mouse              -> primary pointer (buttons 0..2), and touch 0 while no finger is down
 //   fingers            -> touches with phases
-//   gamepad accelerometer (where the pad has one), else its left stick, else arrows / WASD
-//                      -> device acceleration in g (face up at rest: (0, 0, -1)) and orientation
+//   gamepad accelerometer (where the pad has one) -> device acceleration in g (face up at rest:
+//                      (0, 0, -1)) and orientation; the left stick and the keys too with keysTilt
 //   arrows / WASD, left stick -> "Horizontal", "Vertical"; mouse motion -> "Mouse X", "Mouse Y"
 //   right mouse / Left Alt -> "Fire2"; left mouse / Left Ctrl -> "Fire1"; Space -> "Jump"
+//   Space / right trigger -> "Launch" (held: draws the launcher's cord)
 //   Escape (and the Android back key) -> back; F10 -> menu
 //   per device (input.h): W A S D / Space -> "Keys1 ..."; arrows / Enter -> "Keys2 ...";
 //   pad n's left stick / A -> "Padn Horizontal", "Padn Vertical", "Padn Jump", plus "Padn Connected"
@@ -46,6 +47,9 @@ public:
 
     // How far (in g along x and y) a full stick deflection or a held key tilts the device.
     float tiltAmount = 0.6f;
+    // Whether keys and stick also tilt the device. Off: the tops steer by the "Horizontal" and
+    // "Vertical" axes, which they ramp in and out; a jump to full tilt threw them out of the bowl.
+    bool keysTilt = false;
     float mouseAxisScale = 0.1f;  // "Mouse X"/"Mouse Y" per pixel moved
 
     // What tilt keys and stick give, as a pure function (for tests): x/y in -1..1.
@@ -81,6 +85,7 @@ private:
     bool mouseHeld_[3] = {false, false, false};
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     bool fire1Key_ = false, fire2Key_ = false;
+    bool launchKey_ = false, launchTrigger_ = false;  // Space, the pad's right trigger -> "Launch"
     Vector3 lastAccel_{0, 0, -1};
     DeviceOrientation lastOrientation_ = DeviceOrientation::Unknown;
     float lastH_ = 0, lastV_ = 0;

@@ -16,7 +16,8 @@ void healthbar::awake() {
 void healthbar::start() { tx = getComponent<engine::ScreenTexture>(); }
 
 void healthbar::getspeed() {
-    if (spin_) originalspeed = spin_->speed;
+    // A reference taken at the launch stands: the gauge is full when the top leaves the launcher.
+    if (spin_ && !fromLaunch) originalspeed = spin_->speed;
 }
 
 int healthbar::pictureFor(int32_t s, int32_t a) {
@@ -36,6 +37,12 @@ int healthbar::pictureFor(int32_t s, int32_t a) {
 void healthbar::healthc() {
     if (!spin_) return;
     speed = spin_->speed;
+    // The first refresh after the launch takes the launch spin as full, rather than waiting for
+    // the fixed moment after the load (which read a top still in the launcher as empty).
+    if (!fromLaunch && spin_->launches > 0 && speed > 0) {
+        originalspeed = speed;
+        fromLaunch = true;
+    }
     int k = pictureFor(speed, originalspeed);
     if (k < 0 || size_t(k) >= frames.size()) return;
     shown = k;

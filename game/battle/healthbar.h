@@ -17,7 +17,8 @@ struct healthbar : engine::Behaviour {
     int32_t originalspeed = 0;
     engine::Ref<engine::ScreenTexture> tx;
     int32_t health = 1;
-    int shown = -1;  // index of the picture on show, for inspection
+    int shown = -1;
+    bool fromLaunch = false;  // the reference was taken at the launch  // index of the picture on show, for inspection
 
     void awake() override;
     void start() override;

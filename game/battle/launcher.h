@@ -9,6 +9,7 @@
 // The variants differ only in what follows a release, whether a push-back counts, and (arcade)
 // how the player's top is found; what they share is DragLauncher.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/transform.h"
@@ -38,6 +39,33 @@ public:
 
     // Seconds until the launcher fires by itself.
     static constexpr float kTimeout = 4.9f;
+    // The pull speed (units/s) a flick tends to and never passes: it launches at the cord's cap.
+    static constexpr float kFullPull = 30.0f;
+    // How much of the hand's speed counts at first, before the curve bends toward the full pull.
+    static constexpr float kHandGain = 3.0f;
+    // The hand's speed is its travel over this long (s), so one frame's jitter does not count.
+    static constexpr float kHandWindow = 0.05f;
+    // A flick across the whole height of the screen is worth this much hand travel (units).
+    static constexpr float kHandUnitsPerScreen = 3.5f;
+    // Held Launch (Space, a pad's right trigger) draws the cord: the pull grows to the full pull
+    // over this many seconds.
+    static constexpr float kDrawSeconds = 0.8f;
+    // How fast the drawn hand travels at the full draw (units/s): for the push-back watch.
+    static constexpr float kDrawHand = 80.0f;
+    // How far the launcher slides back during a full draw.
+    static constexpr float kDrawTravel = 1.2f;
+    // The named button that draws the cord: Space on a keyboard, the right trigger on a pad.
+    static constexpr const char* kLaunchButton = "Launch";
+
+    // The pull speed a hand moving at `hand` units/s gives: smooth, close to the hand's own speed
+    // (times kHandGain) for a slow pull, bending toward kFullPull for a fast one.
+    static float pullOf(float hand);
+    // How full the launch is, 0..1 of the full pull: the meter on screen.
+    float pullFraction() const;
+    // True once the top has been launched; nothing launches it again.
+    bool launched() const { return launched_; }
+    // True while Launch is held and the cord is drawn.
+    bool drawing() const { return drawing_; }
     // Longest ray from the camera through the pointer.
     static constexpr float kReach = 100;
 
@@ -65,9 +93,32 @@ protected:
     virtual void removeAfterRelease();
     void takeOwnParts();
     void launch();
+    // The pull's position along its direction while a hand holds the launcher (the pointer's
+    // grab point, or the key draw); the launcher's own x otherwise.
+    bool handHeld() const;
+    float handX() const { return handX_; }
+    float pullDirection() const { return pullSign_; }
+    float pullSign_ = 1;
 
 private:
     void grab();
+    void trackHand();
+    void keyDraw();
+    float handSpeed() const;
+    float drawPull() const;
+    float pointerAlongPull() const;
+    float grabDistance_ = 0;
+    bool pushedByKey_ = false;
+    bool launched_ = false;
+    bool drawing_ = false;
+    float drawTime_ = 0;
+    float drawStartX_ = 0;
+    float handX_ = 0;
+    struct Sample {
+        double t;
+        float x;
+    };
+    std::vector<Sample> hand_;
     engine::SpringJoint& makeDragger();
 };
 
@@ -90,6 +141,9 @@ protected:
     int32_t launchValue() const override;
     void watchPosition() override;
     void watchPushBack() override;
+
+private:
+    bool watchedHand_ = false;
 };
 
 // Series matches judged by winlosedraw.

@@ -36,6 +36,12 @@ int32_t sparks::rpm() const { return spin ? spin->RPM : 0; }
 
 void sparks::start() {
     if (!particles) particles = gameObject().getComponentInChildren<engine::ParticleSystem>();
+    // Seen from the follow camera's height a hit must flash: bigger, longer-lived, faster sparks.
+    if (particles) {
+        particles->startSize *= 1.7f;
+        particles->startLifetime *= 1.3f;
+        particles->startSpeed *= 1.25f;
+    }
     rigi = getComponent<engine::Rigidbody>();
     if (gameObject().compareTag("AI")) {
         AI = true;

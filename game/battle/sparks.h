@@ -40,7 +40,7 @@ struct sparks : engine::Behaviour {
     static constexpr float kHitThreshold = 1.5f;
     // Above this a hit on a wall, the floor or a prop is heard.
     static constexpr float kHardHit = 20.0f;
-    static constexpr int kSparkCount = 30;
+    static constexpr int kSparkCount = 70;
     static constexpr int32_t kArcadeHit = 5;  // an arcade opponent's hit weight per player hit
     static constexpr float kUntouchedSeconds = 60.0f;
     static constexpr float kSoundInterval = 0.05f;

@@ -1,5 +1,6 @@
 #include "game/battle/spin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,14 +43,17 @@ void spin::start() {
     startRoutine(getaccel());
     sensitivity = engine::store().getFloat(keys::kSensitivity);
     invokeRepeating("check", 0, 0.15f);
-    if (!device.empty()) {
-        invokeRepeating("kbrd", 5, 0.1f);
-    } else if (engine::store().getInt(keys::kTouchControl) > 0) {
-        touchcontrol = true;
-        invokeRepeating("touch", 5, 0.1f);
-    } else {
-        invokeRepeating("accel", 5, 0.1f);
+    // A versus player's own device steers by its axes alone; the one player by tilt or touch.
+    if (device.empty()) {
+        if (engine::store().getInt(keys::kTouchControl) > 0) {
+            touchcontrol = true;
+            invokeRepeating("touch", 5, 0.1f);
+        } else {
+            invokeRepeating("accel", 5, 0.1f);
+        }
     }
+    // Keys and a pad's stick steer through the named axes, beside tilt or touch.
+    invokeRepeating("kbrd", 5, 0.1f);
     if (mp && !RPMtext)
         if (engine::GameObject* label = find("GUI Text1")) RPMtext = label->getComponent<engine::ScreenText>();
 }
@@ -93,15 +97,27 @@ void spin::touch() {
                    engine::ForceMode::Force);
 }
 
+float spin::ramp(float current, float target, float seconds) {
+    const float step = seconds / kKeyRampSeconds;
+    if (target > current) return std::min(target, current + step);
+    return std::max(target, current - step);
+}
+
 void spin::kbrd() {
     if (!body) return;
-    float h = engine::Input::getAxis(device.empty() ? "Horizontal" : engine::deviceControl(device, "Horizontal"));
-    float v = engine::Input::getAxis(device.empty() ? "Vertical" : engine::deviceControl(device, "Vertical"));
-    body->addForce(engine::Vector3(h * sensitivity, 0, v * sensitivity) * kKeyGain * (body->mass() / kReferenceMass),
+    // A key is all or nothing; the push leans in and out over a few tenths of a second, as a hand
+    // tilting a phone would, so a tap nudges and a held key steers.
+    const float h = engine::Input::getAxis(device.empty() ? "Horizontal" : engine::deviceControl(device, "Horizontal"));
+    const float v = engine::Input::getAxis(device.empty() ? "Vertical" : engine::deviceControl(device, "Vertical"));
+    keyx = ramp(keyx, std::clamp(h, -1.0f, 1.0f), kKeyInterval);
+    keyz = ramp(keyz, std::clamp(v, -1.0f, 1.0f), kKeyInterval);
+    if (keyx == 0 && keyz == 0) return;
+    body->addForce(engine::Vector3(keyx * sensitivity, 0, keyz * sensitivity) * kKeyGain * (body->mass() / kReferenceMass),
                    engine::ForceMode::Force);
 }
 
 void spin::spin_() {
+    ++launches;
     if (auto clip = loadSound("TopLaunch")) {
         engine::Vector3 at = transform().position();
         if (engine::Camera* cam = engine::Camera::main()) at = cam->transform().position();
@@ -132,6 +148,7 @@ engine::Routine spin::getaccel() {
 void spin::inspect(engine::Inspector& in) const {
     in.field("speed", speed);
     in.field("spinvelocity", spinvelocity);
+    in.field("launches", launches);
     in.field("sensitivity", sensitivity);
     if (body) in.field("angularVelocity", body->angularVelocity());
 }

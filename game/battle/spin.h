@@ -24,6 +24,14 @@ struct spin : engine::Behaviour {
     float sensitivity = 1;
     int32_t RPM = 0;
     int32_t rotationSpeed = 10;
+    int32_t launches = 0;  // how often `spin` was called: once a match
+    float keyx = 0, keyz = 0;  // the key steering as it leans in: -1..1 on each axis
+
+    // Key steering reaches a held key's full push over this long, and lets go as fast.
+    static constexpr float kKeyRampSeconds = 0.3f;
+    static constexpr float kKeyInterval = 0.1f;  // kbrd runs this often
+    // `current` moved toward `target` by what kKeyRampSeconds allows in `seconds`.
+    static float ramp(float current, float target, float seconds);
     // Local versus: the player's own device ("Keys1", "Pad2"); its axes alone steer this top.
     // Empty: the one-player controls.
     std::string device;

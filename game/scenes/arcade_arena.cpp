@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
+#include "game/battle/hud.h"
 #include "game/battle/launcher.h"
 #include "game/battle/score.h"
 #include "game/battle/smooth_follow_arcade.h"
@@ -172,6 +173,7 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec) {
     topLauncher(world, model);
     cameraZones<trgchangerarcade>(world, follow);
     spinReadouts(world, playerSpin);
+    addBattleHud(world, playerSpin);
 
     score& counter = scoreCounter(world);
     buildSpecialAttack(world, counter);

@@ -3,6 +3,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "game/battle/hud.h"
 #include "game/battle/cameras.h"
 #include "game/battle/launcher.h"
 #include "game/battle/match_booking.h"
@@ -89,6 +90,7 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
 
     // Screen elements: the speed label, the gauge and the two result displays.
     spinReadouts(world, playerSpin);
+    addBattleHud(world, playerSpin);
 
     GameObject& win = display<wingame>(world, "Win", "YOU WIN", Color(1, 0.85f, 0.25f, 1));
     GameObject& lose = display<losegame>(world, "Lose", "YOU LOSE", Color(0.9f, 0.3f, 0.3f, 1));

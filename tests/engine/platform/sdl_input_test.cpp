@@ -98,10 +98,13 @@ struct SdlInputFixture : ::testing::Test {
         }
         src->handle(e);
     }
-    void key(SDL_Keycode k, bool down) {
+    // A key on a US layout: the key position (scancode) that carries this symbol there.
+    void key(SDL_Keycode k, bool down) { key(k, SDL_GetScancodeFromName(SDL_GetKeyName(k)), down); }
+    void key(SDL_Keycode k, SDL_Scancode at, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = k;
+        e.key.keysym.scancode = at;
         src->handle(e);
     }
     void finger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -191,6 +194,7 @@ TEST_F(SdlInputFixture, FingersAreTouchesAndReplaceTheMirroredMouse) {
 }
 
 TEST_F(SdlInputFixture, KeysGiveBackMenuTiltAndAxes) {
+    src->keysTilt = true;  // the phone-like mapping; the game itself steers by the axes
     key(SDLK_ESCAPE, true);
     frame();
     EXPECT_TRUE(Input::getKeyDown(Key::Escape));
@@ -222,6 +226,31 @@ TEST_F(SdlInputFixture, KeysGiveBackMenuTiltAndAxes) {
     frame();
     EXPECT_NEAR(Input::acceleration().z, -1, 1e-5f);
     EXPECT_EQ(Input::deviceOrientation(), DeviceOrientation::FaceUp);
+}
+
+TEST_F(SdlInputFixture, SteeringKeysGoByPositionAndSpaceDrawsTheLauncher) {
+    // An AZERTY keyboard: the key where W sits on a US layout says 'z', the A position says 'q'.
+    key(SDLK_z, SDL_SCANCODE_W, true);
+    key(SDLK_q, SDL_SCANCODE_A, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Vertical"), 1.0f);
+    EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);
+    EXPECT_NEAR(Input::acceleration().z, -1, 1e-5f) << "keys do not tilt the device unless asked";
+    key(SDLK_z, SDL_SCANCODE_W, false);
+    key(SDLK_q, SDL_SCANCODE_A, false);
+    // Where 'a' is on the Q position, it does not steer left.
+    key(SDLK_a, SDL_SCANCODE_Q, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::getAxis("Vertical"), 0.0f);
+    key(SDLK_a, SDL_SCANCODE_Q, false);
+
+    key(SDLK_SPACE, true);
+    frame();
+    EXPECT_TRUE(Input::getButtonDown("Launch"));
+    key(SDLK_SPACE, false);
+    frame();
+    EXPECT_TRUE(Input::getButtonUp("Launch"));
 }
 
 TEST_F(SdlInputFixture, LosingFocusReleasesWhatWasHeld) {

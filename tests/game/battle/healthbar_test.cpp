@@ -59,4 +59,27 @@ TEST_F(GaugeTest, TakesItsReferenceAtFiveAndAHalfSecondsAndStepsDownAsTheSpinFal
     EXPECT_EQ(gauge->originalspeed, 5000);
 }
 
+TEST_F(GaugeTest, IsFullFromTheLaunchAndKeepsThatReference) {
+    game::spin* top = nullptr;
+    build("Top", [&](engine::GameObject& o) { top = &o.add<game::spin>(); });
+    game::healthbar* gauge = nullptr;
+    engine::ScreenTexture* picture = nullptr;
+    build("Gauge", [&](engine::GameObject& o) {
+        picture = &o.add<engine::ScreenTexture>();
+        gauge = &o.add<game::healthbar>();
+        for (int i = 0; i <= 100; ++i) gauge->frames.push_back(std::make_shared<engine::Texture>());
+        gauge->spin_ = top;
+    });
+    world.advance(3.2);
+    top->launches = 1;  // launched at 3.2 s
+    top->speed = 6000;
+    world.advance(0.35);
+    EXPECT_EQ(gauge->originalspeed, 6000);
+    EXPECT_EQ(picture->texture, gauge->frames[0]) << "full right after the launch";
+    top->speed = 5000;
+    world.advance(2.5);  // past 5.5 s
+    EXPECT_EQ(gauge->originalspeed, 6000) << "the launch reference stands";
+    EXPECT_EQ(picture->texture, gauge->frames[16]) << "5000 of 6000 lies between 0.83 and 0.84 of it";
+}
+
 }  // namespace

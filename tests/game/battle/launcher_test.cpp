@@ -230,6 +230,61 @@ TEST_F(Release, EveryVariantLaunchesOnReleaseAndRemovesTheLauncher) {
     }
 }
 
+// Keyboard and pad players: held Launch draws the cord, letting go launches, and the rules of the
+// pointer hold: the launch value only ratchets up, steering against the pull pushes back (weak
+// launch at once), and the time-out still fires.
+TEST_F(LauncherTest, HeldLaunchDrawsEvenlyAndLettingGoLaunchesOnce) {
+    scene();
+    auto& l = launcher<game::DragRigidbody>();
+    step();
+    script().setButton("Launch", true);
+    step(13);  // about 0.4 s of a full 0.8 s draw
+    EXPECT_TRUE(l.drawing());
+    EXPECT_FALSE(launched());
+    EXPECT_NEAR(l.pullFraction(), 0.5f, 0.08f);
+    EXPECT_GT(launcherBody->position().x, 0.2f) << "the launcher slides back as it is drawn";
+    step(20);
+    EXPECT_NEAR(l.pullFraction(), 1.0f, 0.01f) << "a full draw is the full pull";
+    const int full = top->spinvelocity;
+    EXPECT_GE(full, 620);
+    script().setButton("Launch", false);
+    step();
+    EXPECT_TRUE(launched());
+    EXPECT_EQ(top->spinvelocity, full);
+    EXPECT_EQ(top->launches, 1);
+    world.advance(5);
+    EXPECT_EQ(top->launches, 1) << "neither the removal nor the time-out launches again";
+    EXPECT_TRUE(launcherGone());
+}
+
+TEST_F(LauncherTest, SteeringAgainstTheDrawPushesBackAndAHeldDrawStillTimesOut) {
+    scene();
+    launcher<game::DragRigidbody>();
+    step();
+    script().setButton("Launch", true);
+    step(10);
+    script().setAxis("Horizontal", -1);  // against the right-handed pull
+    step(2);
+    EXPECT_TRUE(launched());
+    EXPECT_EQ(top->spinvelocity, 50);
+    EXPECT_TRUE(launcherGone());
+
+    for (engine::GameObject* o : world.allObjects()) world.destroyImmediate(*o);
+    script().setAxis("Horizontal", 0);
+    script().setButton("Launch", false);
+    step();
+    scene();
+    launcher<game::DragRigidbody>();
+    step();
+    script().setButton("Launch", true);
+    world.advance(4.7);
+    EXPECT_FALSE(launched());
+    world.advance(0.3);
+    EXPECT_TRUE(launched()) << "held past 4.9 s, the time-out fires with the draw";
+    EXPECT_GE(top->spinvelocity, 620);
+    EXPECT_EQ(top->launches, 1);
+}
+
 TEST_F(LauncherTest, OnlyAFreeBodyWithoutGravityCanBeGrabbed) {
     struct Case {
         const char* what;

@@ -167,8 +167,33 @@ TEST_F(SpinTest, SteeringForcesScaleWithMassAndSensitivity) {
         world.advance(0.85);  // the calibration is read at 0.8 s
         s.touchx = c.touchx;
         s.touchz = c.touchz;
+        // Keys held long enough to have leaned in fully.
+        s.keyx = c.horizontal;
+        s.keyz = c.vertical;
         expectNear(forceOfOneStep(s, c.op), c.force, 0.05f);
     }
+}
+
+TEST_F(SpinTest, KeySteeringLeansInAndOutOverThreeTenthsOfASecond) {
+    store.setFloat(keys::kSensitivity, 1);
+    game::spin& s = top(false, 1.75f);
+    world.advance(0.85);
+    EXPECT_TRUE(s.isInvoking("kbrd")) << "the player's top steers by the named axes";
+    // kbrd runs every tenth: a held key pushes a third, two thirds, then all of the key gain (90).
+    input->scripted().setAxis("Horizontal", 1);
+    step();  // the axis is read from the next frame on
+    for (float share : {1 / 3.0f, 2 / 3.0f, 1.0f, 1.0f}) expectNear(forceOfOneStep(s, &game::spin::kbrd), {90 * share, 0, 0}, 0.05f);
+    input->scripted().setAxis("Horizontal", 0);
+    input->scripted().setAxis("Vertical", -1);
+    step();
+    // Letting go leans out as fast while the other axis leans in.
+    expectNear(forceOfOneStep(s, &game::spin::kbrd), {60, 0, -30}, 0.05f);
+    expectNear(forceOfOneStep(s, &game::spin::kbrd), {30, 0, -60}, 0.05f);
+    expectNear(forceOfOneStep(s, &game::spin::kbrd), {0, 0, -90}, 0.05f);
+
+    game::spin& ai = top(true, 1.75f);
+    world.advance(1.1);
+    EXPECT_FALSE(ai.isInvoking("kbrd")) << "computer tops never steer by the player's keys";
 }
 
 TEST_F(SpinTest, TiltPushesEveryTenthOfASecondFromFiveSecondsAfterStart) {

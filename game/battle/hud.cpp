@@ -1,0 +1,177 @@
+#include "game/battle/hud.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/inspector.h"
+#include "engine/core/world.h"
+#include "engine/ui/gui.h"
+
+namespace game {
+
+namespace {
+
+engine::gui::GuiStyle textStyle(float size, engine::Color colour, engine::gui::TextAnchor anchor = engine::gui::TextAnchor::MiddleCenter) {
+    engine::gui::GuiStyle st;
+    st.fontSize = size;
+    st.fontStyle = engine::gui::FontStyle::Bold;
+    st.alignment = anchor;
+    st.normal.text = colour;
+    st.richText = false;
+    return st;
+}
+
+engine::gui::GuiStyle panelStyle(engine::Color fill, engine::Color border, float rounding) {
+    engine::gui::GuiStyle st;
+    st.normal.background = fill;
+    st.border = border;
+    st.borderWidth = 2;
+    st.rounding = rounding;
+    return st;
+}
+
+// Text with a dark shadow under it, so it reads over a bright floor as well as over the sky.
+void shadowed(engine::Rect r, const std::string& text, float size, engine::Color colour) {
+    const float d = std::max(1.0f, size / 18);
+    engine::gui::label({r.x + d, r.y + d, r.width, r.height}, text, textStyle(size, engine::Color(0, 0, 0, colour.a * 0.8f)));
+    engine::gui::label(r, text, textStyle(size, colour));
+}
+
+}  // namespace
+
+BattleHud& addBattleHud(engine::World& world, spin& player) {
+    engine::GameObject& o = world.create("Battle HUD");
+    auto& hud = o.add<BattleHud>();
+    hud.player = &player;
+    hud.speedLabel = player.RPMtext;
+    hud.findParts = true;
+    return hud;
+}
+
+void BattleHud::start() {
+    if (findParts) {
+        if (engine::GameObject* l = world().findIncludingInactive("Launcher")) launcher = l->getComponent<DragLauncher>();
+        for (spin* s : world().findObjectsOfType<spin>())
+            if (s->AI) opponents.push_back(s);
+        for (const char* name : {"Win", "Lose"})
+            if (engine::GameObject* r = world().findIncludingInactive(name)) results.push_back(r);
+        if (!speedLabel && player) speedLabel = player->RPMtext;
+    }
+    if (speedLabel) {
+        baseFont_ = speedLabel->fontSize;
+        baseOffset_ = speedLabel->pixelOffset;
+    }
+    watched_.push_back({player});
+    for (auto& o : opponents) watched_.push_back({o});
+}
+
+std::string BattleHud::countdownAt(float t) {
+    if (t < kFreeAt) return "Get ready";
+    if (t < kGoAt) return std::to_string(int(std::ceil(kGoAt - t)));
+    if (t < kGoAt + 0.8f) return "GO!";
+    return "";
+}
+
+std::string BattleHud::hint() const {
+    if (!player || player->launches > 0) return "";
+    if (since_ < kFreeAt) return "";
+    return "Pull the launcher!";
+}
+
+void BattleHud::watch(Watched& w, const std::string& who) {
+    if (!w.top || w.out) return;
+    if (w.top->launches > 0 && w.top->speed > 0) w.wasLaunched = true;
+    if (!w.wasLaunched) return;
+    const bool fell = w.top->transform().position().y < kOutBelow;
+    if (!fell && w.top->speed > 0) return;
+    w.out = true;
+    ++knockouts_;
+    flash_ = who;
+    flashUntil_ = since_ + kFlashSeconds;
+}
+
+void BattleHud::update() {
+    since_ = float(world().time().timeSinceLevelLoad);
+    for (size_t i = 0; i < watched_.size(); ++i) watch(watched_[i], i == 0 ? "YOUR TOP IS OUT!" : "KNOCKED OUT!");
+    if (!flash_.empty() && since_ > flashUntil_) flash_.clear();
+}
+
+void BattleHud::onGui() {
+    const engine::Vector2 screen = engine::gui::screenSize();
+    if (screen.x <= 0 || screen.y <= 0) return;
+    const float w = screen.x, h = screen.y;
+    const float s = h / 720.0f;  // laid out for 720 pixels of height
+
+    // The spin number keeps its place and size relative to the window.
+    if (speedLabel && baseFont_ > 0) {
+        speedLabel->fontSize = std::max(10, int(std::lround(baseFont_ * s)));
+        speedLabel->pixelOffset = baseOffset_ * s;
+    }
+    if (speedLabel) {
+        const float right = w + (speedLabel ? speedLabel->pixelOffset.x : -24 * s);
+        const float numberTop = h - (speedLabel->pixelOffset.y + speedLabel->fontSize);
+        engine::gui::label({right - 220 * s, numberTop - 26 * s, 220 * s, 24 * s}, "SPIN",
+                           textStyle(18 * s, engine::Color(1, 0.95f, 0.7f, 0.85f), engine::gui::TextAnchor::LowerRight));
+    }
+
+    const bool launched = player && player->launches > 0;
+    if (!launched) {
+        const std::string cd = countdownAt(since_);
+        if (!cd.empty()) {
+            const bool word = cd.size() > 1;
+            shadowed({0, h * 0.04f, w, 110 * s}, cd, (word ? 56 : 104) * s, engine::Color(1, 0.9f, 0.35f, 1));
+        }
+        const std::string line = hint();
+        if (!line.empty()) {
+            shadowed({0, h * 0.04f + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
+            shadowed({0, h * 0.04f + 150 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
+                     18 * s, engine::Color(0.92f, 0.94f, 1, 0.95f));
+        }
+    } else if (since_ < kGoAt + 0.8f && since_ >= kGoAt) {
+        shadowed({0, h * 0.04f, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
+    }
+
+    // The pull meter while the launcher waits.
+    if (launcher && !launcher->launched() && since_ >= kFreeAt) {
+        const float f = launcher->pullFraction();
+        const engine::Rect bar{w * 0.5f - 180 * s, h - 86 * s, 360 * s, 26 * s};
+        engine::gui::box(bar, "", panelStyle(engine::Color(0.05f, 0.06f, 0.1f, 0.7f), engine::Color(1, 1, 1, 0.6f), 6 * s));
+        if (f > 0) {
+            const engine::Color fill = f > 0.92f ? engine::Color(1, 0.35f, 0.15f, 0.95f) : engine::Color(1, 0.8f, 0.2f, 0.95f);
+            engine::gui::box({bar.x + 3 * s, bar.y + 3 * s, (bar.width - 6 * s) * f, bar.height - 6 * s}, "",
+                             panelStyle(fill, engine::Color::clear(), 4 * s));
+        }
+        engine::gui::label({bar.x, bar.y - 26 * s, bar.width, 24 * s}, "PULL " + std::to_string(int(std::lround(f * 100))) + "%",
+                           textStyle(18 * s, engine::Color(1, 1, 1, 0.95f)));
+    }
+
+    if (!flash_.empty()) {
+        const float left = std::clamp((flashUntil_ - since_) / 0.4f, 0.0f, 1.0f);
+        const bool mine = flash_.rfind("YOUR", 0) == 0;
+        shadowed({0, h * 0.2f, w, 70 * s}, flash_, 54 * s,
+                 mine ? engine::Color(1, 0.45f, 0.35f, left) : engine::Color(0.55f, 1, 0.6f, left));
+    }
+
+    // A panel behind the result, with the result drawn again over it.
+    for (auto& r : results) {
+        if (!r || !r->activeInHierarchy()) continue;
+        auto* text = r->getComponent<engine::ScreenText>();
+        const engine::Vector3 at = r->transform().position();
+        const float cx = at.x * w, cy = (1 - at.y) * h;
+        engine::gui::box({cx - 300 * s, cy - 80 * s, 600 * s, 160 * s}, "",
+                         panelStyle(engine::Color(0.04f, 0.05f, 0.1f, 0.78f), engine::Color(1, 0.85f, 0.3f, 0.9f), 18 * s));
+        if (text) shadowed({cx - 300 * s, cy - 80 * s, 600 * s, 160 * s}, text->text, 76 * s, text->color);
+        break;
+    }
+}
+
+void BattleHud::inspect(engine::Inspector& in) const {
+    const bool launched = player && player->launches > 0;
+    in.field("countdown", launched ? std::string() : countdownAt(since_));
+    in.field("hint", hint());
+    in.field("flash", flash_);
+    in.field("pull", launcher ? launcher->pullFraction() : 0.0f);
+    in.field("knockouts", knockouts_);
+}
+
+}  // namespace game

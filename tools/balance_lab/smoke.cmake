@@ -1,0 +1,23 @@
+# Runs the lab on two tops and checks what it prints and writes.
+execute_process(COMMAND ${LAB} --tops 2 --arcade-seeds 1 --limit 60 --jobs 2 --csv ${OUT}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "balance_lab exited with ${rc}: ${err}")
+endif()
+foreach(want "| Top1 |" "| Top2 |" "field" "arena4" "median duration")
+  string(FIND "${out}" "${want}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the tables lack \"${want}\":\n${out}")
+  endif()
+endforeach()
+file(STRINGS ${OUT} rows)
+list(LENGTH rows n)
+# The header, 2 x 2 duels, 2 x 2 stadium matches and 2 arcade runs.
+if(NOT n EQUAL 11)
+  message(FATAL_ERROR "the CSV has ${n} lines, not 11")
+endif()
+foreach(row ${rows})
+  if(NOT row MATCHES "^kind," AND NOT row MATCHES "^(duel|stadium|arcade),[A-Za-z0-9]+,Top[0-9]+,(Top[0-9]+|own),[0-9]+,[WLT],")
+    message(FATAL_ERROR "a malformed CSV row: ${row}")
+  endif()
+endforeach()
