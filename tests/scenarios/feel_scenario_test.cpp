@@ -16,14 +16,6 @@ using engine::json::Value;
 
 namespace {
 
-const Value* snapshotObject(const Value& report, const std::string& label, const std::string& name) {
-    for (const Value* e : eventsOfKind(report, "snapshot")) {
-        if (e->find("label")->asString() != label) continue;
-        for (auto& o : e->find("objects")->asArray())
-            if (o.find("name")->asString() == name) return &o;
-    }
-    return nullptr;
-}
 
 double field(const Value* object, const std::string& name) {
     const Value* f = object ? object->find("fields") : nullptr;

@@ -91,7 +91,7 @@ TEST_F(GamepadFixture, PluggingInAndOutIsAnnouncedWithThePadsName) {
     EXPECT_EQ(src->padCount(), 0);
 }
 
-TEST_F(GamepadFixture, DpadAndFaceButtonsAreTheMenuKeysAndTheStickTilts) {
+TEST_F(GamepadFixture, DpadAndFaceButtonsAreTheMenuKeysAndTheStickSteers) {
     plugIn();
     struct Case {
         SDL_GameControllerButton button;
@@ -110,11 +110,12 @@ TEST_F(GamepadFixture, DpadAndFaceButtonsAreTheMenuKeysAndTheStickTilts) {
         frame();
         EXPECT_TRUE(Input::getKeyUp(c.key)) << int(c.button);
     }
-    // The pad has no motion sensor: its left stick leans the device.
+    // The pad has no motion sensor: its left stick steers through the named axes, which lean the
+    // top in and out as the keys do; the device tilt stays at rest.
     SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     frame();
-    EXPECT_GT(Input::acceleration().x, 0.5f);
     EXPECT_GT(Input::getAxis("Horizontal"), 0.9f);
+    EXPECT_EQ(Input::acceleration().x, 0.0f);
 }
 
 TEST_F(GamepadFixture, VibrationRumblesThePad) {
