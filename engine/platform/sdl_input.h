@@ -5,8 +5,11 @@
 //   fingers            -> touches with phases
 //   gamepad accelerometer (where the pad has one), else its left stick, else arrows / WASD
 //                      -> device acceleration in g (face up at rest: (0, 0, -1)) and orientation
-//   arrows / WASD, left stick -> "Horizontal", "Vertical"; mouse motion -> "Mouse X", "Mouse Y"
-//   right mouse / Left Alt -> "Fire2"; left mouse / Left Ctrl -> "Fire1"; Space -> "Jump"
+//   arrows / the steer keys, left stick -> "Horizontal", "Vertical"; mouse -> "Mouse X", "Mouse Y"
+//   the keys of the input module's KeyBindings (default W S A D, Space, Left Ctrl, Left Alt) steer
+//   and press "Launch" (with "Jump"), "Fire1", "Fire2"; right / left mouse also "Fire2" / "Fire1"
+//   every key also as the named button "Key <SDL key name>"
+//   each pad's raw axes, buttons and sensor -> "Padn Axis leftx", "Padn Button a", "Padn Tilt X"
 //   Escape (and the Android back key) -> back; F10 -> menu
 //   per device (input.h): W A S D / Space -> "Keys1 ..."; arrows / Enter -> "Keys2 ...";
 //   pad n's left stick / A -> "Padn Horizontal", "Padn Vertical", "Padn Jump", plus "Padn Connected"
@@ -14,6 +17,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -61,6 +66,9 @@ private:
     void closePad(SDL_JoystickID id);
     int fingerSlot(SDL_FingerID id, bool create);
     void releaseAll(InputFeed& feed);
+    void boundKey(InputFeed& feed, SDL_Keycode sym, bool down);
+    void feedPadTest(InputFeed& feed);
+    std::set<std::string> keysHeld_;
 
     SDL_Window* window_;
     std::vector<SDL_Event> pending_;
