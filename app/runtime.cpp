@@ -13,6 +13,7 @@
 #include "engine/ui/interface.h"
 #include "game/scenes/scene_table.h"
 #include "game/services/catalogue.h"
+#include "game/ui/options/keys_page.h"
 
 namespace app {
 
@@ -64,6 +65,7 @@ Runtime::Runtime(const RuntimeOptions& o) {
 
     game::registerTemplates(*world_);
     game::registerScenes(*world_);
+    game::applyKeyBindings(*world_);
 }
 
 Runtime::~Runtime() {

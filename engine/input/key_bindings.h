@@ -20,6 +20,7 @@ public:
     struct Entry {
         std::string action;
         std::string key;  // "" when unbound
+        bool operator==(const Entry&) const = default;
     };
 
     // Every action with its default key, in the order the controls page lists them.
