@@ -465,6 +465,15 @@ void autocalibrateonoff::DoWindowC(int) {
         return;
     }
     list([this](float& y, float width) {
+        // The keyboard's and the pads' pages sit beside the first button: on a desktop they are
+        // what one looks for, and the rows below keep their places.
+        {
+            const float bw = 240 * scale.x, bh = 32 * scale.y, gap = 12;
+            const float kw = std::min(bw * 0.75f, std::max((width - bw - 2 * gap) * 0.6f, 1.0f));
+            const float pw = std::min(bw * 0.5f, std::max(width - bw - kw - 2 * gap, 1.0f));
+            if (gui::button({bw + gap, y, kw, bh}, "Keys and Gamepad")) openControlPage(ControlPage::Keys);
+            if (gui::button({bw + kw + 2 * gap, y, pw, bh}, "Pad Test")) openControlPage(ControlPage::PadTest);
+        }
         if (gui::button({0, y, 240 * scale.x, 32 * scale.y}, "Calibrate Accelerometer")) {
             click();
             Vector3 a = engine::Input::acceleration();
@@ -488,11 +497,7 @@ void autocalibrateonoff::DoWindowC(int) {
         noteRow(y, width, "Swap the launcher 180 degrees to use with left hand");
         vibrate = toggleRow(y, width, vibrate, "Vibration");
         noteRow(y, width, "Uses the vibration motor for collision effects. (It may be a bit too powerful on some devices)");
-        noteRow(y, width, " ");
-        if (gui::button({0, y, 240 * scale.x, 32 * scale.y}, "Keys and Gamepad")) openControlPage(ControlPage::Keys);
-        y += 32 * scale.y + 6;
-        if (gui::button({0, y, 240 * scale.x, 32 * scale.y}, "Pad Test")) openControlPage(ControlPage::PadTest);
-        y += 32 * scale.y + 6;
+
         if (gui::button({0, y, 240 * scale.x, 32 * scale.y}, "Close")) Close();
         y += 32 * scale.y;
     });

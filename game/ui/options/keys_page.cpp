@@ -97,15 +97,16 @@ bool KeysPage::update(engine::World&) {
 
 void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
     const float rowH = rowHeight();
-    const float labelW = std::min(width * 0.4f, 220 * ux), keyW = std::min(width * 0.3f, 180 * ux);
-    const float buttonW = std::max(std::min(width - labelW - keyW - 8, 140 * ux), 60.0f);
+    const float labelW = std::min(width * 0.5f, 300 * ux);
+    const float buttonW = std::max(std::min(width - labelW - 8, 260 * ux), 80.0f);
     gui::label({0, y, width, rowH}, "Keys (the arrow keys always steer too):");
     y += rowH;
     for (const auto& e : bindings_.entries()) {
-        gui::label({0, y, labelW, rowH}, engine::actionLabel(e.action));
+        const std::string name = engine::actionLabel(e.action);
         bool mine = waitingFor_ == e.action;
-        gui::label({labelW, y, keyW, rowH}, mine ? "..." : (e.key.empty() ? "(none)" : e.key));
-        if (gui::button({labelW + keyW, y + 2, buttonW, rowH - 4}, mine ? "Press a key" : "Rebind")) {
+        gui::label({0, y, labelW, rowH}, name + ":  " + (mine ? "..." : (e.key.empty() ? "(none)" : e.key)));
+        // Each button names its action, so that every one is a control of its own.
+        if (gui::button({labelW, y + 2, buttonW, rowH - 4}, mine ? "Press a key for " + name : "Rebind " + name)) {
             if (mine)
                 cancel();
             else
