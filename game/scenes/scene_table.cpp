@@ -12,6 +12,7 @@
 #include "game/scenes/career/career_pages.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
+#include "game/ui/menu/attract.h"
 #include "game/scenes/arenas/stadium_table.h"
 #include "game/scenes/menus/loading_scenes.h"
 #include "game/scenes/menus/mainmenu_scene.h"
@@ -99,6 +100,7 @@ std::span<const SceneEntry> sceneTable() {
         {60, "ServicesShowUpdate", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Update); }},
         {61, "ServicesShowFireworks", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Fireworks); }},
         {62, "versus", s::buildVersusArena},
+        {63, "attract", game::buildAttractScene},
     };
     return table;
 }
