@@ -63,6 +63,4 @@ void beginAttractStore();
 void endAttractStore();
 bool attractStoreActive();
 
-void buildAttractScene(engine::World& world);
-
 }  // namespace game
