@@ -49,6 +49,8 @@ bool anyPlayerInput(float stickThreshold) {
     }
     for (const auto& [name, v] : s.axes) {
         if (name == "Mouse ScrollWheel" && v != 0) return true;
+        // The mouse moved more than a nudge of the desk.
+        if ((name == "Mouse X" || name == "Mouse Y") && std::fabs(v) >= stickThreshold) return true;
         bool stick = name.ends_with(" Horizontal") || name.ends_with(" Vertical") || name == "Horizontal" ||
                      name == "Vertical";
         if (stick && std::fabs(v) >= stickThreshold) return true;
@@ -115,7 +117,7 @@ void AttractDirector::update() {
     // The camera circles the bowl slowly, looking down at its middle.
     if (engine::Camera* cam = engine::Camera::main()) {
         float a = t * 0.15f;
-        cam->transform().setPosition({std::sin(a) * 8.5f, 6.5f, -std::cos(a) * 8.5f});
+        cam->transform().setPosition({std::sin(a) * 7.0f, 5.5f, -std::cos(a) * 7.0f});
         cam->transform().lookAt({0, 0, 0});
     }
     bool down = false;

@@ -50,8 +50,8 @@ private:
     void leave();
 };
 
-// True when the player touched anything this frame: a key, a mouse button or wheel, a finger,
-// a pad's button or a stick pushed well over.
+// True when the player touched anything this frame: a key, a mouse button, wheel or a real move
+// of the mouse, a finger, a pad's button or a stick pushed well over.
 bool anyPlayerInput(float stickThreshold = AttractDirector::kStickInput);
 
 // The stadium the next attract match is played in, cycling through every one.

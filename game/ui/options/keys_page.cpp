@@ -17,6 +17,17 @@ using engine::Rect;
 
 namespace {
 
+// A box filled with one colour, text centred (the skin's boxes are translucent dark, which a tint
+// would only darken).
+void filled(Rect r, engine::Color c, std::string_view text = {}) {
+    gui::GuiStyle st = gui::skin().box;
+    st.normal.background = st.hover.background = st.active.background = c;
+    st.normal.text = st.hover.text = st.active.text =
+        c.r + c.g + c.b > 1.8f ? engine::Color(0.05f, 0.05f, 0.08f, 1) : engine::Color(1, 1, 1, 1);
+    st.alignment = engine::gui::TextAnchor::MiddleCenter;
+    gui::box(r, text, st);
+}
+
 std::string storeKey(const std::string& action) { return std::string(keys::kKeyBindingPrefix) + action; }
 
 float rowHeight() { return float(engine::World::current().device().screenHeight) / 18.0f + 10.0f; }
@@ -104,7 +115,10 @@ void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
     for (const auto& e : bindings_.entries()) {
         const std::string name = engine::actionLabel(e.action);
         bool mine = waitingFor_ == e.action;
-        gui::label({0, y, labelW, rowH}, name + ":  " + (mine ? "..." : (e.key.empty() ? "(none)" : e.key)));
+        const std::string shown = name + ":  " + (mine ? "..." : (e.key.empty() ? "(none)" : e.key));
+        // Level with the button's text.
+        const float th = gui::textHeight(shown, labelW, gui::skin().label);
+        gui::label({0, y + std::max((rowH - th) / 2, 0.0f), labelW, th + 2}, shown);
         // Each button names its action, so that every one is a control of its own.
         if (gui::button({labelW, y + 2, buttonW, rowH - 4}, mine ? "Press a key for " + name : "Rebind " + name)) {
             if (mine)
@@ -147,18 +161,14 @@ void KeysPage::drawPadTest(float& y, float width, float ux, float) {
             float v = std::clamp(Input::getAxis(engine::deviceControl(pad, std::string("Axis ") + kAxes[a])), -1.0f, 1.0f);
             gui::label({0, y, labelW, rowH}, kAxisLabels[a]);
             Rect bar{labelW, y + rowH * 0.25f, barW, rowH * 0.5f};
-            {
-                gui::StateScope scope;
-                gui::setBackgroundColor(engine::Color(0.25f, 0.25f, 0.3f, 1));
-                gui::box(bar, "");
-                // Sticks fill from the middle, triggers from the left.
-                bool trigger = a >= 4;
-                float mid = trigger ? bar.x : bar.x + bar.width / 2;
-                float len = trigger ? bar.width * std::max(v, 0.0f) : bar.width / 2 * std::fabs(v);
-                float x0 = (!trigger && v < 0) ? mid - len : mid;
-                gui::setBackgroundColor(engine::Color(0.2f, 0.75f, 1, 1));
-                if (len >= 1) gui::box({x0, bar.y, len, bar.height}, "");
-            }
+            filled(bar, engine::Color(0.22f, 0.24f, 0.3f, 1));
+            // Sticks fill from the middle, triggers from the left.
+            bool trigger = a >= 4;
+            float mid = trigger ? bar.x : bar.x + bar.width / 2;
+            float len = trigger ? bar.width * std::max(v, 0.0f) : bar.width / 2 * std::fabs(v);
+            float x0 = (!trigger && v < 0) ? mid - len : mid;
+            if (len >= 1) filled({x0, bar.y, len, bar.height}, engine::Color(0.2f, 0.75f, 1, 1));
+            if (!trigger) filled({mid - 1, bar.y - 2, 2, bar.height + 4}, engine::Color(0.8f, 0.8f, 0.85f, 1));
             char num[16];
             std::snprintf(num, sizeof num, "%+.2f", v);
             gui::label({labelW + barW + 6, y, 80 * ux, rowH}, num);
@@ -173,9 +183,8 @@ void KeysPage::drawPadTest(float& y, float width, float ux, float) {
         int col = 0;
         for (int b = 0; b < 15; ++b) {
             bool held = Input::getButton(engine::deviceControl(pad, std::string("Button ") + kButtons[b]));
-            gui::StateScope scope;
-            gui::setBackgroundColor(held ? engine::Color(1, 0.8f, 0.2f, 1) : engine::Color(0.3f, 0.3f, 0.35f, 1));
-            gui::box({col * cell, y, cell - 4, rowH}, kButtonLabels[b]);
+            filled({col * cell, y, cell - 4, rowH}, held ? engine::Color(1, 0.8f, 0.2f, 1) : engine::Color(0.25f, 0.26f, 0.32f, 1),
+                   kButtonLabels[b]);
             if (++col == 8) {
                 col = 0;
                 y += rowH + 4;
