@@ -98,11 +98,12 @@ void KeysPage::commit() {
     if (auto* in = engine::Input::current()) in->setKeyBindings(bindings_);
 }
 
-bool KeysPage::update(engine::World&) {
+bool KeysPage::update(engine::World& world) {
     if (!waiting()) return false;
     std::string key = engine::Input::keyPressedThisFrame();
     if (key.empty()) return false;
     offer(key);
+    tookKeyInFrame_ = world.time().frameCount;
     return true;
 }
 
@@ -120,7 +121,8 @@ void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
         const float th = gui::textHeight(shown, labelW, gui::skin().label);
         gui::label({0, y + std::max((rowH - th) / 2, 0.0f), labelW, th + 2}, shown);
         // Each button names its action, so that every one is a control of its own.
-        if (gui::button({labelW, y + 2, buttonW, rowH - 4}, mine ? "Press a key for " + name : "Rebind " + name)) {
+        bool pressed = gui::button({labelW, y + 2, buttonW, rowH - 4}, mine ? "Press a key for " + name : "Rebind " + name);
+        if (pressed && tookKeyInFrame_ != engine::World::current().time().frameCount) {
             if (mine)
                 cancel();
             else

@@ -8,6 +8,7 @@
 //
 // Pad test: each connected pad's sticks and triggers as bars, its buttons lit while held, and
 // the tilt its motion sensor reads (or that it has none).
+#include <cstdint>
 #include <string>
 
 #include "engine/core/world.h"
@@ -49,6 +50,8 @@ private:
     engine::KeyBindings bindings_ = engine::KeyBindings::defaults();
     std::string waitingFor_;
     std::string message_;
+    // The frame a key was taken in: the same Enter or arrow must not also press the page's buttons.
+    uint64_t tookKeyInFrame_ = ~uint64_t(0);
 };
 
 }  // namespace game
