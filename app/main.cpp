@@ -1,6 +1,7 @@
 // korvalin: the game. With a display it opens the window; with --headless it plays a scenario, a
 // demo match or a scene without a window.
 #include <CLI/CLI.hpp>
+#include <SDL2/SDL.h>
 #include <spdlog/spdlog.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 
 #include "app/demo_pilot.h"
 #include "app/icons.h"
+#include "app/replay.h"
 #include "app/report.h"
 #include "app/runtime.h"
 #include "app/scenario.h"
@@ -70,7 +72,31 @@ struct Options {
     bool windowSet = false;  // --window was given
     std::string icons;
     double seconds = 10.0;
+    std::string replay;
 };
+
+// The picture of where a scenario ended: a hidden window (SDL's offscreen driver without a
+// display) is attached to the world for one frame. This is how the README's pictures of screens
+// that need input first (a pause window, a purchase dialog) are made.
+bool pictureOfScenarioEnd(app::Runtime& rt, const app::Scenario& s, const std::string& file) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions w;
+    w.width = s.screenWidth;
+    w.height = s.screenHeight;
+    w.hidden = true;
+    w.vsync = false;
+    w.resizable = false;
+    std::string error;
+    auto win = engine::platform::Window::open(rt.world(), w, &error);
+    if (!win) {
+        std::cerr << "korvalin: no window for the screenshot: " << error << "\n";
+        return false;
+    }
+    rt.world().frame(s.frame);
+    const bool ok = win->screenshot(file);
+    if (!ok) std::cerr << "korvalin: could not write " << file << "\n";
+    return ok;
+}
 
 int runScenarioMode(const Options& o) {
     app::Scenario s;
@@ -80,20 +106,149 @@ int runScenarioMode(const Options& o) {
         std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 2;
     }
+    // A scenario run with a store file keeps its finished matches as replays beside it; a
+    // replay being played back never records itself again.
     app::Runtime rt(app::RuntimeOptions{.headless = true, .storePath = o.storePath, .seed = s.seed,
-                                        .screenWidth = s.screenWidth, .screenHeight = s.screenHeight});
+                                        .screenWidth = s.screenWidth, .screenHeight = s.screenHeight,
+                                        .recordReplays = !o.storePath.empty() && o.replay.empty()});
     for (auto& e : s.store) rt.store().set(e.key, e.value);
     std::string scene = s.scene.value_or(o.scene.empty() ? rt.world().sceneName(0) : o.scene);
     if (!rt.world().hasScene(scene)) return noSuchScene(rt, o.scenario + ": ", scene);
+    int mismatches = 0;
     try {
         rt.world().loadSceneNow(scene);
-        app::runScenario(s, app::ScenarioRun{rt.world(), rt.store(), rt.scriptedInput()}, o.scenario);
+        app::runScenario(s, app::ScenarioRun{rt.world(), rt.store(), rt.scriptedInput(), &mismatches}, o.scenario);
     } catch (const app::ScenarioError& e) {
         std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
         return 2;
     }
     if (!o.report.empty()) app::writeReport(app::buildReport(rt.world(), rt.store()), o.report);
+    if (!o.screenshot.empty() && !pictureOfScenarioEnd(rt, s, o.screenshot)) return 1;
+    if (!o.replay.empty()) {
+        std::cout << (mismatches ? "replay: the played outcome differs from the recorded one\n"
+                                 : "replay: the played outcome matches the recorded one\n");
+        return mismatches ? 3 : 0;
+    }
     return 0;
+}
+
+// ---- replay playback in a window: Space pauses, + and - change the speed (0.25x to 4x), Escape
+// closes the window ----
+
+struct ReplayWindow {
+    app::Scenario pre;           // the steps before the recorded frames (the title's wait)
+    const engine::json::Value* restore = nullptr;
+    const engine::json::Value* frames = nullptr;
+    const engine::json::Value* outcome = nullptr;
+    app::ReplayPlayback playback;
+    std::string file;
+    double speed = 1;
+    bool paused = false;
+    bool started = false, reported = false, differs = false;
+    double owed = 0;
+
+    static constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4};
+
+    void title(SDL_Window* w) const {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "Korvalin replay%s (%gx)", paused ? ": paused" : "", speed);
+        SDL_SetWindowTitle(w, buf);
+    }
+
+    void onEvent(engine::World& world, const SDL_Event& e) {
+        if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+        const SDL_Keycode k = e.key.keysym.sym;
+        int at = 0;
+        while (at < 4 && kSpeeds[at] < speed) ++at;
+        if (k == SDLK_ESCAPE) {
+            world.quit();
+            return;
+        }
+        if (k == SDLK_SPACE) paused = !paused;
+        else if (k == SDLK_PLUS || k == SDLK_EQUALS || k == SDLK_KP_PLUS) speed = kSpeeds[std::min(at + 1, 4)];
+        else if (k == SDLK_MINUS || k == SDLK_KP_MINUS) speed = kSpeeds[std::max(at - 1, 0)];
+        else return;
+        if (SDL_Window* w = SDL_GetWindowFromID(e.key.windowID)) title(w);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, paused ? "Paused" : "Speed %gx", speed);
+        engine::ui::toast(world, buf, 1.2f);
+    }
+
+    void step(app::Runtime& rt, engine::World& world, double dt) {
+        if (!started) {
+            started = true;
+            app::runScenario(pre, app::ScenarioRun{world, rt.store(), rt.scriptedInput()}, file);
+            if (restore) playback.restore(*restore, world, rt.store());
+            playback.load(*frames);
+            return;
+        }
+        if (!playback.done()) {
+            if (paused) return;
+            // Recorded frames are played whole, with their own frame times: the wall clock only
+            // says how many of them are due.
+            owed = std::min(owed + dt * speed, 1.0);
+            int guard = 0;
+            while (!playback.done() && owed + 1e-9 >= playback.nextSeconds() && guard++ < 64) {
+                owed -= playback.nextSeconds();
+                playback.step(world);
+            }
+            return;
+        }
+        if (!reported) {
+            reported = true;
+            const bool same = !outcome || playback.check(*outcome, world, rt.store());
+            differs = !same;
+            const std::string text = same ? "Replay over: the outcome matches the recording"
+                                          : "Replay over: the outcome differs from the recording";
+            std::cout << "replay: " << (same ? "the played outcome matches the recorded one"
+                                             : "the played outcome differs from the recorded one")
+                      << std::endl;
+            engine::ui::toast(world, text, 8);
+        }
+        world.frame(dt);
+    }
+};
+
+int runReplayWindow(const Options& o) {
+    app::Scenario s;
+    try {
+        s = app::loadScenario(o.replay);
+    } catch (const app::ScenarioError& e) {
+        std::cerr << "korvalin: " << forTerminal(e.what()) << "\n";
+        return 2;
+    }
+    auto rw = std::make_shared<ReplayWindow>();
+    rw->file = o.replay;
+    rw->pre = s;
+    rw->pre.steps.clear();
+    for (const app::Step& st : s.steps) {
+        if (st.kind == "restore" && !rw->frames) rw->restore = &st.body.asObject().front().second;
+        else if (st.kind == "play" && !rw->frames) rw->frames = &st.body.asObject().front().second;
+        else if (st.kind == "outcome" && rw->frames) rw->outcome = &st.body.asObject().front().second;
+        else if (!rw->frames && !rw->restore) rw->pre.steps.push_back(st);
+    }
+    if (!rw->frames) {
+        std::cerr << "korvalin: " << forTerminal(o.replay) << ": no \"play\" step: this is not a replay\n";
+        return 2;
+    }
+    // Played at the size it was recorded at, in memory: watching a replay changes no progress.
+    engine::WindowOptions w;
+    w.width = s.screenWidth;
+    w.height = s.screenHeight;
+    w.resizable = false;
+    w.liveInput = false;
+    w.title = "Korvalin replay (1x)";
+    app::Runtime rt(app::RuntimeOptions{.headless = false, .seed = s.seed, .screenWidth = w.width,
+                                        .screenHeight = w.height, .memoryStore = true});
+    for (auto& e : s.store) rt.store().set(e.key, e.value);
+    const std::string scene = s.scene.value_or(rt.world().sceneName(0));
+    if (!rt.world().hasScene(scene)) return noSuchScene(rt, o.replay + ": ", scene);
+    rt.world().loadSceneNow(scene);
+    engine::World* world = &rt.world();
+    w.onEvent = [rw, world](const SDL_Event& e) { rw->onEvent(*world, e); };
+    w.step = [rw, &rt](engine::World& wd, double dt) { rw->step(rt, wd, dt); };
+    const int code = engine::runWindowed(rt.world(), w);
+    return code == 0 && rw->differs ? 3 : code;
 }
 
 // Every run starts at the title screen, which writes the first-start defaults and creates the
@@ -191,7 +346,8 @@ int runWindowedGame(const Options& o) {
     w.screenshotPath = o.screenshot;
     w.screenshotAt = o.at;
     app::Runtime rt(app::RuntimeOptions{.headless = false, .storePath = o.storePath, .seed = o.seed,
-                                        .screenWidth = w.width, .screenHeight = w.height});
+                                        .screenWidth = w.width, .screenHeight = w.height,
+                                        .recordReplays = o.screenshot.empty() || !o.storePath.empty()});
     // A player's run keeps its log beside the store, with the two runs before it.
     if (o.screenshot.empty()) engine::log::keepInFile(rt.dataFolder() / "korvalin.log");
     restoreWindow(o, rt.store(), rt.world().device(), w);
@@ -229,6 +385,10 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds, then quit")->group(test);
     cli.add_option("--at", o.at, "Game time of the screenshot in seconds")->group(test);
     cli.add_option("--seconds", o.seconds, "How long a headless scene runs")->group(test);
+    cli.add_option("--replay", o.replay,
+                   "Play a replay back: in a window (Space pauses, + and - set the speed), or with --headless "
+                   "exit 3 when the outcome differs from the recorded one")
+        ->group(play);
     cli.add_option("--icons", o.icons, "Draw the desktop icons into DIR/hicolor/ and quit (the build does this)")
         ->group(test);
     try {
@@ -252,6 +412,16 @@ int main(int argc, char** argv) {
             for (int i = 0; i < rt.world().sceneCount(); ++i) std::cout << rt.world().sceneName(i) << "\n";
             return 0;
         }
+        if (!o.replay.empty() && !o.scenario.empty()) {
+            std::cerr << "korvalin: --replay and --scenario each play a file; choose one\n";
+            return 2;
+        }
+        if (!o.replay.empty() && o.headless) {
+            Options r = o;
+            r.scenario = o.replay;
+            return runScenarioMode(r);
+        }
+        if (!o.replay.empty()) return runReplayWindow(o);
         if (!o.scenario.empty()) return runScenarioMode(o);
         if (o.headless && o.demo) return runDemoMatch(o);
         if (o.headless) return runHeadlessScene(o);

@@ -11,7 +11,9 @@
 #include "engine/render/renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/interface.h"
+#include "app/replay.h"
 #include "game/scenes/scene_table.h"
+#include "game/ui/windows/replay_save.h"
 #include "game/services/catalogue.h"
 #include "game/ui/options/keys_page.h"
 
@@ -27,7 +29,7 @@ std::string profileName() {
 Runtime::Runtime(const RuntimeOptions& o) {
     std::filesystem::path storeFile;
     if (!o.storePath.empty()) storeFile = o.storePath;
-    else if (!o.headless) storeFile = engine::defaultStorePath();
+    else if (!o.headless && !o.memoryStore) storeFile = engine::defaultStorePath();
     dataFolder_ = storeFile.empty() ? engine::defaultStorePath().parent_path() : storeFile.parent_path();
     store_ = storeFile.empty() ? std::make_unique<engine::Store>() : std::make_unique<engine::Store>(storeFile);
     engine::setStore(store_.get());
@@ -45,6 +47,20 @@ Runtime::Runtime(const RuntimeOptions& o) {
     scripted_ = std::make_shared<engine::ScriptedInput>();
     input_->addSource(scripted_);
     world_->addModule(input_);
+    if (o.recordReplays) {
+        replays_ = std::make_shared<ReplayRecorder>(replaysFolder(dataFolder_), *store_, o.screenWidth, o.screenHeight);
+        world_->addModule(replays_);
+        std::weak_ptr<ReplayRecorder> weak = replays_;
+        game::replays::setHooks(
+            [weak]() -> std::optional<std::string> {
+                auto r = weak.lock();
+                return r ? r->currentName() : std::nullopt;
+            },
+            [weak]() -> std::optional<std::string> {
+                auto r = weak.lock();
+                return r ? r->keep() : std::nullopt;
+            });
+    }
     world_->addModule(std::make_shared<engine::PhysicsWorld>());
     world_->addModule(std::make_shared<engine::Tweens>());
     auto net = std::make_shared<engine::net::Net>();
@@ -69,6 +85,7 @@ Runtime::Runtime(const RuntimeOptions& o) {
 }
 
 Runtime::~Runtime() {
+    if (replays_) game::replays::setHooks(nullptr, nullptr);
     world_->shutdown();
     world_.reset();
     store_->close();

@@ -18,6 +18,8 @@ struct RuntimeOptions {
     std::string storePath;  // empty: memory-only for headless runs, the default file otherwise
     uint64_t seed = 1;
     int screenWidth = 1280, screenHeight = 720;
+    bool memoryStore = false;    // never touch a store file (replay playback)
+    bool recordReplays = false;  // keep finished matches in the data folder's replays/
 };
 
 class Runtime {
@@ -31,6 +33,8 @@ public:
     engine::ScriptedInput& scriptedInput() { return *scripted_; }
     // Where this run keeps its files: beside the store file, or the XDG data folder.
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    // The replay recorder, when this run records.
+    class ReplayRecorder* replays() { return replays_.get(); }
 
 private:
     std::filesystem::path dataFolder_;
@@ -38,6 +42,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::shared_ptr<engine::Input> input_;
     std::shared_ptr<engine::ScriptedInput> scripted_;
+    std::shared_ptr<class ReplayRecorder> replays_;
 };
 
 }  // namespace app

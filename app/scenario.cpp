@@ -1,5 +1,6 @@
 #include "app/scenario.h"
 
+#include "app/replay.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 
@@ -177,6 +178,36 @@ public:
         } else if (kind == "timescale") {
             only(s, {"timescale"}, where);
             number(v, where, 0, 100);
+        } else if (kind == "restore") {
+            only(s, {"restore"}, where);
+            if (!v.isObject()) fail(v, where + " must be an object");
+            only(v, {"scene", "random", "time", "state", "store", "input"}, where);
+            if (const Value* in = v.find("input"); in && !in->isObject()) fail(*in, where + " \"input\" must be an object");
+            string(require(v, "scene", where), where + " \"scene\"");
+            const Value& r = require(v, "random", where);
+            if (!r.isArray() || r.asArray().size() != 2 || !r.asArray()[0].isString() || !r.asArray()[1].isString())
+                fail(r, where + " \"random\" must hold two hexadecimal texts");
+            for (auto& h : r.asArray())
+                if (h.asString().empty() || h.asString().size() > 16 ||
+                    h.asString().find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                    fail(h, where + " \"random\" must hold two hexadecimal texts");
+            for (const char* part : {"time", "state"})
+                if (const Value* o = v.find(part)) {
+                    if (!o->isObject()) fail(*o, where + " \"" + part + "\" must be an object");
+                    for (auto& [k, x] : o->asObject())
+                        if (!x.isNumber() && !x.isBool()) fail(x, where + " \"" + k + "\" must be a number");
+                }
+            if (const Value* st = v.find("store")) storeObject(*st, where + " \"store\"", nullptr);
+        } else if (kind == "play") {
+            only(s, {"play"}, where);
+            try {
+                (void)framesFromJson(v);
+            } catch (const std::runtime_error& e) {
+                fail(v, where + ": " + e.what());
+            }
+        } else if (kind == "outcome") {
+            only(s, {"outcome"}, where);
+            if (!v.isObject()) fail(v, where + " must be an object");
         } else {
             fail(s, "step " + std::to_string(index) + ": unknown step \"" + kind + "\"");
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/replay.h"
 #include "app/report.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -151,6 +152,7 @@ private:
     const Scenario& s_;
     const ScenarioRun& r_;
     std::string file_;
+    ReplayPlayback playback_;
 };
 
 }  // namespace
@@ -198,6 +200,22 @@ bool Runner::extension(const Step& st, const Value& v) {
         if (const Value* status = v.find("status")) c.status = int(status->asNumber());
         if (const Value* body = v.find("body")) c.body = body->asString();
         net->addCannedResponse(std::move(c));
+        return true;
+    }
+    if (st.kind == "restore") {
+        settle();
+        if (!r_.world.hasScene(v.find("scene")->asString())) fail(st, "no scene named \"" + v.find("scene")->asString() + "\"");
+        playback_.restore(v, r_.world, r_.store);
+        return true;
+    }
+    if (st.kind == "play") {
+        playback_.load(v);
+        while (!r_.world.quitRequested() && playback_.step(r_.world)) {
+        }
+        return true;
+    }
+    if (st.kind == "outcome") {
+        if (!playback_.check(v, r_.world, r_.store) && r_.outcomeMismatches) ++*r_.outcomeMismatches;
         return true;
     }
     if (st.kind == "press") {

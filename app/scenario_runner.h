@@ -15,6 +15,8 @@ struct ScenarioRun {
     engine::World& world;
     engine::Store& store;
     engine::ScriptedInput& input;
+    // Counts "outcome" steps whose played outcome differs from the recorded one (replays).
+    int* outcomeMismatches = nullptr;
 };
 
 // Runs every step; throws ScenarioError for a step that cannot be carried out (a missing object,

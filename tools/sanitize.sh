@@ -14,6 +14,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-asan
 # Tests that open a window or a GL context run without the leak check: the GL driver is unloaded
 # before the check runs, and what it keeps can then not even be named. Everything else is checked.
-window='SdlInput|Shaders|WindowFixture|InterfaceScreenshot|DemoScene\.Screenshot|Screenshot|Window'
+window='SdlInput|Shaders|WindowFixture|Screenshot|Window|Picture|Gamepad'
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" ctest --output-on-failure --parallel "$(nproc)" -E "$window" "$@"
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" ctest --output-on-failure --parallel "$(nproc)" -R "$window" "$@"

@@ -2,6 +2,7 @@
 // A component is anything attached to a game object: engine parts (bodies, colliders, renderers,
 // sources) and the game's behaviours. The engine calls the hooks below; see World::frame for the
 // order in which a frame calls them.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/ref.h"
@@ -40,9 +41,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The per-frame hooks left as they are note that they were called, so the world passes over
+    // the component in those passes from then on.
+    virtual void fixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+    virtual void update() { idleHooks_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idleHooks_ |= kIdleLateUpdate; }
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
@@ -52,7 +55,7 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onSceneLoaded(const std::string& /*sceneName*/) {}
-    virtual void onGui() {}
+    virtual void onGui() { idleHooks_ |= kIdleOnGui; }
     // Fields shown in scenario reports.
     virtual void inspect(Inspector&) const {}
 
@@ -68,6 +71,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableHookRan_ = false;  // onEnable ran without a matching onDisable
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4, kIdleOnGui = 8;
+    uint8_t idleHooks_ = 0;  // per-frame hooks found empty (see the hooks above)
 };
 
 }  // namespace engine

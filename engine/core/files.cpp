@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -40,6 +41,26 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     std::filesystem::rename(tmp, file, ec);
     if (ec) return fail("cannot put in place", ec.value());
     return true;
+}
+
+std::filesystem::path cacheFolder() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "korvalin";
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home) / ".cache" / "korvalin";
+    return {};
+}
+
+bool writeCacheFile(const std::filesystem::path& file, std::string_view bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return false;
+    fs::path mine = file;
+    mine += "." + std::to_string(::getpid());
+    if (!writeFileAtomically(mine, bytes)) return false;
+    fs::rename(mine, file, ec);
+    if (ec) fs::remove(mine, ec);
+    return !ec;
 }
 
 }  // namespace engine

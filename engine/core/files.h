@@ -11,4 +11,13 @@ namespace engine {
 // True when the file now holds exactly `bytes`; otherwise false with the reason in `error`.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
 
+// Where things worked out once are kept between runs: $XDG_CACHE_HOME/korvalin, else
+// ~/.cache/korvalin; empty when neither is an absolute path. Anything kept there can be made
+// again, so a reader checks what it finds and a failed write costs only time.
+std::filesystem::path cacheFolder();
+
+// Writes a cache file so that copies of the game started together never see half of one: each
+// writes a file of its own and renames it into place. Makes the folder; false when it fails.
+bool writeCacheFile(const std::filesystem::path& file, std::string_view bytes);
+
 }  // namespace engine

@@ -16,6 +16,16 @@ public:
     float range(float min, float maxInclusive);
     float value() { return range(0.0f, 1.0f); }
 
+    // The generator's whole state, so a replay can go on from exactly where a run was.
+    struct State {
+        uint64_t a = 0, b = 0;
+    };
+    State state() const { return {s_[0], s_[1]}; }
+    void setState(State st) {
+        s_[0] = st.a;
+        s_[1] = st.b;
+    }
+
 private:
     uint64_t s_[2];
 };

@@ -8,6 +8,7 @@ struct Time {
     double time = 0;                 // scaled seconds since start, at the start of this frame
     float deltaTime = 0;             // scaled seconds of this frame
     float unscaledDeltaTime = 0;
+    double realDeltaTime = 0;        // the frame time exactly as World::frame got it (replays)
     double fixedTime = 0;            // scaled time of the last fixed step
     float fixedDeltaTime = 0.033f;   // physics step; may be changed at any moment
     float timeScale = 1.0f;

@@ -247,16 +247,22 @@ void World::flushStarts() {
     pendingStart_.clear();
 }
 
-template <class F>
+template <uint8_t Idle, class F>
 void World::forEachActiveComponent(F&& f) {
     // Objects and components created during the pass are visited only from the next pass.
+    // Components whose hook for this pass is the empty default are passed over, and so are
+    // objects that have nothing else.
     size_t n = objects_.size();
     for (size_t i = 0; i < n; ++i) {
         GameObject* o = objects_[i].get();
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (o->destroyed()) continue;
         size_t m = o->components_.size();
+        bool wanted = false;
+        for (size_t k = 0; k < m && !wanted; ++k) wanted = !(o->components_[k]->idleHooks_ & Idle);
+        if (!wanted || !o->activeInHierarchy()) continue;
         for (size_t k = 0; k < m; ++k) {
             Component* c = o->components_[k].get();
+            if (c->idleHooks_ & Idle) continue;
             if (c->enabled_ && c->started_ && !c->destroyed()) {
                 f(*c);
                 if (o->destroyed() || !o->activeSelf_) break;
@@ -493,6 +499,7 @@ void World::frame(double realDt) {
     g_current = this;
     realDt = std::max(0.0, realDt);
     time_.unscaledDeltaTime = float(realDt);
+    time_.realDeltaTime = realDt;
     time_.realtimeSinceStartup += realDt;
     double dt = std::min(realDt * double(time_.timeScale), double(Time::maximumDeltaTime));
     dt = std::max(0.0, dt);
@@ -508,16 +515,16 @@ void World::frame(double realDt) {
         time_.fixedTime += double(step);
         time_.inFixedStep = true;
         flushStarts();
-        forEachActiveComponent([](Component& c) { c.fixedUpdate(); });
+        forEachActiveComponent<Component::kIdleFixedUpdate>([](Component& c) { c.fixedUpdate(); });
         for (auto& m : modules_) m->fixedStep(*this, step);
         time_.inFixedStep = false;
     }
 
     flushStarts();
-    forEachActiveComponent([](Component& c) { c.update(); });
+    forEachActiveComponent<Component::kIdleUpdate>([](Component& c) { c.update(); });
     runInvocations();
     runRoutines();
-    forEachActiveComponent([](Component& c) { c.lateUpdate(); });
+    forEachActiveComponent<Component::kIdleLateUpdate>([](Component& c) { c.lateUpdate(); });
 
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
@@ -528,7 +535,7 @@ void World::frame(double realDt) {
 
     for (auto& m : modules_) m->render(*this);
     for (auto& m : modules_) m->guiBegin(*this);
-    forEachActiveComponent([](Component& c) { c.onGui(); });
+    forEachActiveComponent<Component::kIdleOnGui>([](Component& c) { c.onGui(); });
     for (auto& m : modules_) m->guiEnd(*this);
 
     ++time_.frameCount;

@@ -204,7 +204,7 @@ private:
     void destroyNow(GameObject& obj);
     void destroyComponentNow(Component& c);
     void killRoutine(RoutineEntry& e);
-    template <class F> void forEachActiveComponent(F&& f);
+    template <uint8_t Idle, class F> void forEachActiveComponent(F&& f);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Ref<Component>> pendingStart_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/input/input_recorder.h"
 #include "engine/input/scripted_input.h"
 
 namespace engine {
@@ -83,7 +84,15 @@ void Input::frameBegin(World& w) {
     replay.swap(waiting_);
     for (auto& e : replay) feed(std::move(e));
     auto sources = sources_;  // a source may add or remove sources while polled
-    for (auto& s : sources) s->poll(*this);
+    if (recorder_) {
+        // The held-over events are not fed again: a replay feeds the same sources' events and
+        // this module holds them over the same way.
+        recorder_->beginFrame();
+        TeeFeed tee(*this, *recorder_);
+        for (auto& s : sources) s->poll(tee);
+    } else {
+        for (auto& s : sources) s->poll(*this);
+    }
 
     state_.touches.clear();
     for (auto& r : records_) state_.touches.push_back(r.touch);
@@ -213,6 +222,30 @@ void Input::apply(const Event& e) {
             applyTouch(e);
             break;
     }
+}
+
+void Input::heldOverInto(InputFeed& f) const {
+    for (const Event& e : waiting_) {
+        switch (e.kind) {
+            case Event::Kind::Position: f.pointerPosition(e.at); break;
+            case Event::Kind::Pointer: f.pointerButton(e.index, e.down); break;
+            case Event::Kind::Key: f.key(Key(e.index), e.down); break;
+            case Event::Kind::Button: f.button(e.name, e.down); break;
+            case Event::Kind::Touch: f.touch(e.index, e.phase, e.at); break;
+        }
+    }
+}
+
+void Input::restoreHeld(const InputState& s) {
+    state_.acceleration = s.acceleration;
+    state_.orientation = s.orientation;
+    state_.axes = s.axes;
+    state_.mousePosition = s.mousePosition;
+    for (size_t i = 0; i < state_.mouse.size(); ++i) state_.mouse[i] = {.held = s.mouse[i].held};
+    for (size_t i = 0; i < state_.keys.size(); ++i) state_.keys[i] = {.held = s.keys[i].held};
+    state_.buttons.clear();
+    for (auto& [name, b] : s.buttons)
+        if (b.held) state_.buttons[name] = {.held = true};
 }
 
 Input::TouchRecord* Input::record(int fingerId) {

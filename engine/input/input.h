@@ -62,6 +62,10 @@ enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeL
 // Up/Down/Left/Right, Enter and the pad's A button are Enter, Tab walks the focus in order.
 enum class Key { Escape, Menu, Up, Down, Left, Right, Enter, Tab, Count, Back = Escape };
 
+// A named button the desktop presses for one frame when the window goes to the background, so
+// that a game can pause what should not run on unseen.
+inline constexpr const char* kFocusLostButton = "Focus Lost";
+
 // Where sources push what happened since their last poll; see the rules at the top of this file.
 class InputFeed {
 public:
@@ -125,6 +129,7 @@ inline std::string_view playerDevice(int player) {
 }
 
 class ScriptedInput;
+class InputRecorder;
 
 struct ButtonState {
     bool held = false, down = false, up = false;
@@ -152,6 +157,13 @@ public:
     void removeSource(const InputSource* s);
     // The scripted source that scenarios and tests drive; made and added on first use.
     ScriptedInput& scripted();
+    // Everything the sources feed from now on is also handed to the recorder, frame by frame
+    // (nullptr: no recording). The recorder must outlive its use here.
+    void setRecorder(InputRecorder* r) { recorder_ = r; }
+    // For replays: the transitions held over to the next frame, made again on a feed; and the
+    // held values and controls put back as they were, without any transition.
+    void heldOverInto(InputFeed& feed) const;
+    void restoreHeld(const InputState& s);
 
     // Taps count as repeated when the next one begins within tapInterval seconds (real time) of
     // the previous one's end and within tapRadius pixels of it.
@@ -228,6 +240,7 @@ private:
     KeyBindings bindings_ = KeyBindings::defaults();
     std::vector<std::shared_ptr<InputSource>> sources_;
     std::shared_ptr<ScriptedInput> scripted_;
+    InputRecorder* recorder_ = nullptr;
     std::vector<TouchRecord> records_;
     std::vector<Event> waiting_;  // held over to the next frame, in order
     // Controls that made a transition this frame.

@@ -8,6 +8,13 @@
 
 #include "engine/physics/internal.h"
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/core/files.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -132,6 +139,92 @@ void buildHull(const std::vector<btVector3>& pts, BuiltShape& out) {
 
 int axisOf(int direction) { return std::clamp(direction, 0, 2); }
 
+// The internal-edge angles of a big mesh (a stadium's bowl) take longer to work out than the rest
+// of a scene's start, and come out the same for the same triangles, so they are kept in the cache
+// folder, named by a hash of the vertices and indices. The file holds the map's entries in the
+// map's own order, so the map read back is the one Bullet made.
+constexpr char kEdgeMagic[8] = {'K', 'V', 'E', 'D', 'G', 'E', 'S', '1'};
+constexpr int kEdgeCacheMinTriangles = 512;  // smaller meshes are quicker to work out than to read
+
+uint64_t fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+struct EdgeEntry {
+    int key, flags;
+    float a01, a12, a20;
+};
+
+std::filesystem::path edgeCacheFile(const BuiltShape& out, uint64_t& meshHash) {
+    const std::filesystem::path folder = cacheFolder();
+    if (folder.empty()) return {};
+    const int bullet = BT_BULLET_VERSION;
+    meshHash = fnv(&bullet, sizeof bullet);
+    meshHash = fnv(out.vertices.data(), out.vertices.size() * sizeof(btScalar), meshHash);
+    meshHash = fnv(out.indices.data(), out.indices.size() * sizeof(int), meshHash);
+    char name[40];
+    std::snprintf(name, sizeof name, "edges-%016llx.bin", static_cast<unsigned long long>(meshHash));
+    return folder / name;
+}
+
+bool readEdgeInfo(const std::filesystem::path& file, uint64_t meshHash, btTriangleInfoMap& map) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[8];
+    uint64_t hash = 0, sum = 0;
+    uint32_t count = 0;
+    if (!in.read(magic, 8) || std::memcmp(magic, kEdgeMagic, 8) != 0) return false;
+    if (!in.read(reinterpret_cast<char*>(&hash), sizeof hash) || hash != meshHash) return false;
+    if (!in.read(reinterpret_cast<char*>(&count), sizeof count) || count > (1u << 24)) return false;
+    std::vector<EdgeEntry> entries(count);
+    if (!in.read(reinterpret_cast<char*>(entries.data()), std::streamsize(count * sizeof(EdgeEntry)))) return false;
+    if (!in.read(reinterpret_cast<char*>(&sum), sizeof sum) || in.peek() != EOF) return false;
+    if (sum != fnv(entries.data(), entries.size() * sizeof(EdgeEntry), meshHash)) return false;
+    for (const EdgeEntry& e : entries) {
+        btTriangleInfo info;
+        info.m_flags = e.flags;
+        info.m_edgeV0V1Angle = e.a01;
+        info.m_edgeV1V2Angle = e.a12;
+        info.m_edgeV2V0Angle = e.a20;
+        map.insert(btHashInt(e.key), info);
+    }
+    return true;
+}
+
+void writeEdgeInfo(const std::filesystem::path& file, uint64_t meshHash, const btTriangleInfoMap& map) {
+    std::vector<EdgeEntry> entries;
+    entries.reserve(size_t(map.size()));
+    for (int i = 0; i < map.size(); ++i) {
+        const btTriangleInfo& info = *map.getAtIndex(i);
+        entries.push_back({map.getKeyAtIndex(i).getUid1(), info.m_flags, float(info.m_edgeV0V1Angle),
+                           float(info.m_edgeV1V2Angle), float(info.m_edgeV2V0Angle)});
+    }
+    const uint32_t count = uint32_t(entries.size());
+    const uint64_t sum = fnv(entries.data(), entries.size() * sizeof(EdgeEntry), meshHash);
+    std::string bytes(kEdgeMagic, 8);
+    bytes.append(reinterpret_cast<const char*>(&meshHash), sizeof meshHash);
+    bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+    bytes.append(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(EdgeEntry));
+    bytes.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    writeCacheFile(file, bytes);  // without it the angles are only worked out again next time
+}
+
+// Bullet's internal-edge angles for the mesh, from the cache when it holds them.
+void internalEdgeInfo(btBvhTriangleMeshShape& tri, BuiltShape& out) {
+    out.triangleInfo = std::make_unique<btTriangleInfoMap>();
+    std::filesystem::path file;
+    uint64_t meshHash = 0;
+    if (out.indices.size() / 3 >= size_t(kEdgeCacheMinTriangles)) file = edgeCacheFile(out, meshHash);
+    if (!file.empty() && readEdgeInfo(file, meshHash, *out.triangleInfo)) {
+        tri.setTriangleInfoMap(out.triangleInfo.get());
+        return;
+    }
+    out.triangleInfo = std::make_unique<btTriangleInfoMap>();  // whatever a bad file left behind goes
+    btGenerateInternalEdgeInfo(&tri, out.triangleInfo.get());
+    if (!file.empty()) writeEdgeInfo(file, meshHash, *out.triangleInfo);
+}
+
 }  // namespace
 
 BuiltShape buildShape(const Collider::Spec& spec, Vector3 scale, bool concave, bool internalEdges) {
@@ -236,10 +329,7 @@ BuiltShape buildShape(const Collider::Spec& spec, Vector3 scale, bool concave, b
                 int(n / 3), out.indices.data(), int(3 * sizeof(int)), int(pts.size()), out.vertices.data(),
                 int(3 * sizeof(btScalar)));
             auto tri = std::make_unique<btBvhTriangleMeshShape>(out.meshInterface.get(), true, true);
-            if (internalEdges) {
-                out.triangleInfo = std::make_unique<btTriangleInfoMap>();
-                btGenerateInternalEdgeInfo(tri.get(), out.triangleInfo.get());
-            }
+            if (internalEdges) internalEdgeInfo(*tri, out);
             // Weighed as its bounding box, should a kinematic body carrying it ever need a centre
             // of mass; the hull of a stadium of thousands of triangles is not worth computing.
             btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+
+#include "engine/core/log.h"
+#include "engine/ui/toast.h"
 
 namespace engine::platform {
 namespace {
@@ -27,7 +31,17 @@ int mouseButton(Uint8 b) {
 
 }  // namespace
 
+int SdlInput::addMappingsFromEnvironment() {
+    const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    if (!file || !*file) return 0;
+    const int n = SDL_GameControllerAddMappingsFromFile(file);
+    if (n < 0) log::warn(std::string("gamepad mappings from ") + file + " could not be read: " + SDL_GetError());
+    else log::info("gamepad mappings from " + std::string(file) + ": " + std::to_string(n));
+    return n;
+}
+
 SdlInput::SdlInput(SDL_Window* window) : window_(window) {
+    announce = [](const std::string& text) { ui::toast(text, 3); };
     // Pads already plugged in announce themselves with CONTROLLERDEVICEADDED once the subsystem
     // runs, so nothing is opened here.
 }
@@ -97,6 +111,9 @@ int SdlInput::openPad(int deviceIndex) {
     }
     Pad p;
     p.controller = c;
+    const char* name = SDL_GameControllerName(c);
+    p.name = name && *name ? name : "Gamepad";
+    if (announce) announce("Gamepad connected: " + p.name);
     // The smallest free number, so a pad plugged back in takes the place it left.
     for (int n = 1; n <= 4 && p.slot == 0; ++n)
         if (std::none_of(pads_.begin(), pads_.end(), [&](auto& kv) { return kv.second.slot == n; })) p.slot = n;
@@ -110,6 +127,7 @@ int SdlInput::openPad(int deviceIndex) {
 void SdlInput::closePad(SDL_JoystickID id) {
     auto it = pads_.find(id);
     if (it == pads_.end()) return;
+    if (announce) announce("Gamepad disconnected: " + it->second.name);
     SDL_GameControllerClose(it->second.controller);
     pads_.erase(it);
 }
@@ -364,7 +382,12 @@ void SdlInput::poll(InputFeed& feed) {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(feed);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    releaseAll(feed);
+                    // Down and up at once: the input module shows the release a frame later.
+                    feed.button(kFocusLostButton, true);
+                    feed.button(kFocusLostButton, false);
+                }
                 break;
             default: break;
         }

@@ -16,6 +16,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <map>
 #include <set>
 #include <string>
@@ -34,6 +36,14 @@ public:
     // Buffers one event; the next poll hands it to the input module.
     void handle(const SDL_Event& e);
     void poll(InputFeed& feed) override;
+
+    // Said when a pad comes or goes ("Gamepad connected: NAME"); a toast unless replaced.
+    std::function<void(const std::string&)> announce;
+    // Adds the controller mappings of the file SDL_GAMECONTROLLERCONFIG_FILE names (SDL reads
+    // SDL_GAMECONTROLLERCONFIG itself); how many were added, 0 without the variable, -1 when
+    // the file could not be read.
+    static int addMappingsFromEnvironment();
+    int padCount() const { return int(pads_.size()); }
 
     // Rumbles the first pad that can; false when none can.
     bool rumble(float strength, uint32_t milliseconds);
@@ -56,6 +66,7 @@ private:
         Vector3 accel{0, 0, -1};
         bool accelSeen = false;
         float stickX = 0, stickY = 0;
+        std::string name;
         int slot = 0;  // n of "Padn", 1..4 (0: beyond four pads)
         float lastH = 0, lastV = 0;
     };

@@ -59,6 +59,8 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& o, std::
         // A machine without pads still gets a window.
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("video");
     }
+    // A controller database the player points at (community mapping files) adds to SDL's own.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SdlInput::addMappingsFromEnvironment();
     std::unique_ptr<Window> win(new Window(world));
     win->gles_ = o.gles;
     SDL_GL_ResetAttributes();
@@ -124,7 +126,7 @@ std::unique_ptr<Window> Window::open(World& world, const WindowOptions& o, std::
     log::info(std::string("GL: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
 
-    if (Input* in = world.module<Input>()) {
+    if (Input* in = world.module<Input>(); in && o.liveInput) {
         win->input_ = std::make_shared<SdlInput>(win->window_);
         in->addSource(win->input_);
         SdlInput* src = win->input_.get();
@@ -254,6 +256,7 @@ bool Window::screenshot(const std::string& path) const {
 int runWindowed(World& world, const WindowOptions& options) {
     std::string error;
     auto win = platform::Window::open(world, options, &error);
+    if (win && options.onEvent) win->addEventListener(options.onEvent);
     if (!win) {
         log::error("no window: " + error);
         // A player who started the game from a menu sees no terminal: tell them in a box too.
@@ -275,6 +278,7 @@ int runWindowed(World& world, const WindowOptions& options) {
     uint64_t frames = 0;
     int code = 0;
     int keepAwake = -1;  // as last applied
+    bool wasFocused = true;
     while (true) {
         if (!win->pumpEvents()) break;
         if (int want = world.device().keepAwake ? 1 : 0; want != keepAwake) {
@@ -287,14 +291,20 @@ int runWindowed(World& world, const WindowOptions& options) {
         Uint64 start = SDL_GetPerformanceCounter();
         double dt = double(start - last) / freq;
         last = start;
-        if (options.pauseWhenUnfocused && !screenshotRun && !win->focused()) {
+        const bool background = options.pauseWhenUnfocused && !screenshotRun && !win->focused();
+        if (background && !wasFocused) {
             // In the background the world stands still (its time scale untouched) and the loop
             // sleeps on the event queue instead of spinning.
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
             continue;
         }
-        world.frame(dt);
+        // The frame in which the focus went still runs, so the game sees it go (and pauses).
+        wasFocused = !background;
+        if (options.step)
+            options.step(world, dt);
+        else
+            world.frame(dt);
         if (win->takeScreenshotRequest() && !options.screenshotFolder.empty()) win->screenshotInto(options.screenshotFolder);
         if (screenshotRun && world.time().time >= options.screenshotAt) {
             code = win->screenshot(options.screenshotPath) ? 0 : 1;

@@ -38,6 +38,12 @@ struct WindowOptions {
     // F12 writes korvalin-NNNN.png here (the next free number) and toasts its name; empty: F12
     // does nothing.
     std::string screenshotFolder;
+    // Replay playback: the player's own mouse, keys and pads do not reach the game (the recorded
+    // input does), every SDL event goes to onEvent, and step replaces world.frame(dt) so the
+    // caller decides how many frames a stretch of wall time is worth.
+    bool liveInput = true;
+    std::function<void(const SDL_Event&)> onEvent;
+    std::function<void(World&, double)> step;
 };
 
 // The next free korvalin-NNNN.png in the folder: one past the highest number there.

@@ -1,6 +1,7 @@
 #include "engine/ui/kit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -22,6 +23,14 @@ struct KitAccess {
 };
 
 // ---------------------------------------------------------------- components
+
+namespace {
+std::atomic<int> g_liveCanvases{0};
+}  // namespace
+
+Canvas::Canvas() { g_liveCanvases.fetch_add(1, std::memory_order_relaxed); }
+Canvas::~Canvas() { g_liveCanvases.fetch_sub(1, std::memory_order_relaxed); }
+int Canvas::liveCount() { return g_liveCanvases.load(std::memory_order_relaxed); }
 
 float CanvasScaler::scaleFor(int screenWidth, int screenHeight) const {
     if (mode == Mode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
@@ -253,14 +262,16 @@ private:
 void buildLayout(PassState& p, Layout& out) {
     out = Layout{};
     std::vector<ui::Canvas*> canvases;
-    for (ui::Canvas* c : p.world->findObjectsOfType<ui::Canvas>()) {
-        if (!c->enabled()) continue;
-        // A canvas inside another canvas is drawn as part of its parent.
-        Transform* up = c->transform().parent();
-        bool nested = false;
-        for (; up; up = up->parent())
-            if (auto* outer = up->gameObject().getComponent<ui::Canvas>(); outer && outer->enabled()) nested = true;
-        if (!nested) canvases.push_back(c);
+    if (ui::Canvas::liveCount() > 0) {
+        for (ui::Canvas* c : p.world->findObjectsOfType<ui::Canvas>()) {
+            if (!c->enabled()) continue;
+            // A canvas inside another canvas is drawn as part of its parent.
+            Transform* up = c->transform().parent();
+            bool nested = false;
+            for (; up; up = up->parent())
+                if (auto* outer = up->gameObject().getComponent<ui::Canvas>(); outer && outer->enabled()) nested = true;
+            if (!nested) canvases.push_back(c);
+        }
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -587,6 +598,22 @@ void runKit(PassState& p) {
         }
     }
 
+    // Keys and pads choose and press the kit's buttons and toggles as they do the immediate-mode
+    // controls: Enter presses the one chosen in the passes before.
+    auto navId = [](const Element& e) {
+        const void* raw = e.raw;
+        return ImHashData(&raw, sizeof raw, 0x6b697400u);
+    };
+    auto navigable = [](const Element& e) { return e.interactive && (e.kind == Kind::Button || e.kind == Kind::Toggle); };
+    if (p.nav.enter && p.nav.visible && p.nav.focus != 0)
+        for (size_t i = 0; i < L.elements.size(); ++i) {
+            const Element& e = L.elements[i];
+            if (!navigable(e) || navId(e) != p.nav.focus || !pressable(e.rect, int(i), -1)) continue;
+            acts.push_back({e.comp, e.kind, -1});
+            p.nav.enter = false;
+            break;
+        }
+
     if (!acts.empty() || listClosed) {
         for (const Activation& a : acts) activate(p, a);
         // What the callbacks changed (panels shown, values set) is drawn in this same pass.
@@ -601,6 +628,12 @@ void runKit(PassState& p) {
             if (L.elements[i].raw == pc) pressedNow = {int(i), p.kit.hoverItem, false};
     drawLayout(p, L, hover, pressedNow);
 
+    for (size_t i = 0; i < L.elements.size(); ++i) {
+        const Element& e = L.elements[i];
+        ImRect visible;
+        if (navigable(e) && pressable(e.rect, int(i), -1) && onScreen(e.rect, p.screenSize, visible))
+            p.nav.items.push_back(NavItem{navId(e), e.rect, visible, p.skin->focus, e.label});
+    }
     for (size_t i = 0; i < L.elements.size(); ++i) {
         const Element& e = L.elements[i];
         if (!e.interactive || e.kind == Kind::Slider) continue;

@@ -47,6 +47,11 @@ struct KitStyle {
 
 class Canvas : public Component {
 public:
+    Canvas();
+    ~Canvas() override;
+    // Canvases alive in any world: with none, a pass needs no search for them.
+    static int liveCount();
+
     int sortingOrder = 0;  // higher canvases are drawn over lower ones
     KitStyle style;
     // Screen pixels per canvas unit when there is no CanvasScaler on the object.

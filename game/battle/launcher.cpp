@@ -104,6 +104,12 @@ void DragLauncher::lateUpdate() {
 
 engine::Routine DragLauncher::destroy() {
     co_await engine::waitSeconds(kTimeout);
+    // A pull under way when the time runs out is the player's: its release launches the top with
+    // what the pull reached (the dragger lets go by itself after its own time).
+    while (springJoint && springJoint->connectedBody()) {
+        if (!pointer::held()) co_return;
+        co_await engine::nextFrame();
+    }
     launch();
     Behaviour::destroy(launcher.get());
     Behaviour::destroy(this);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/content/geometry.h"
+#include "game/content/pixel_cache.h"
 
 namespace game::content {
 
@@ -147,6 +148,10 @@ TexturePtr noiseTexture(int size, int cells, Color dark, Color light, uint32_t s
     return t;
 }
 
+namespace {
+void paintFloor(Texture& t, StadiumStyle style);
+}  // namespace
+
 TexturePtr stadiumFloorTexture(StadiumStyle style, int size) {
     static std::mutex lock;
     static std::map<std::pair<int, int>, TexturePtr> cache;
@@ -155,12 +160,23 @@ TexturePtr stadiumFloorTexture(StadiumStyle style, int size) {
     if (cached) return cached;
     auto t = make(size, size, "floor " + stadiumDisplayName(style));
     cached = t;
+    // Raise the version whenever a floor below paints differently.
+    constexpr uint32_t kFloorVersion = 1;
+    cachedPixels(*t, "floor-" + std::to_string(int(style)) + "-" + std::to_string(size), kFloorVersion,
+                 [&](Texture& pic) { paintFloor(pic, style); });
+    return t;
+}
+
+namespace {
+
+void paintFloor(Texture& t, StadiumStyle style) {
+    const int size = t.width;
     const float px = 2.0f / float(size);  // one pixel in centred units
     auto ringLine = [&](float r, float spacing, float width) {
         float d = std::fabs(r / spacing - std::round(r / spacing)) * spacing;
         return 1 - smoothstep(width * 0.5f, width * 0.5f + px, d);
     };
-    fill(*t, [&](float u, float v) -> Color {
+    fill(t, [&](float u, float v) -> Color {
         float x = u * 2 - 1, y = v * 2 - 1, r = std::sqrt(x * x + y * y), a = std::atan2(y, x);
         float grain = fractalNoise(u * 16, v * 16, 11, 4, 16);
         switch (style) {
@@ -217,8 +233,9 @@ TexturePtr stadiumFloorTexture(StadiumStyle style, int size) {
         }
         return Color::white();
     });
-    return t;
 }
+
+}  // namespace
 
 Color gaugeColor(float fill) {
     const Color red{0.92f, 0.14f, 0.10f, 1}, yellow{0.98f, 0.84f, 0.12f, 1}, green{0.16f, 0.84f, 0.28f, 1};
@@ -232,37 +249,75 @@ const std::vector<TexturePtr>& gaugeFrames(int size) {
     std::lock_guard guard(lock);
     std::vector<TexturePtr>& frames = cache[size];
     if (!frames.empty()) return frames;
+    // All the frames cached on disk in one file. Raise the version whenever the painting below
+    // changes.
+    constexpr uint32_t kGaugeVersion = 1;
     frames.reserve(kGaugeFrames);
-    const float c = float(size) * 0.5f, outer = float(size) * 0.46f, inner = float(size) * 0.31f;
+    std::vector<Texture*> pictures;
     for (int i = 0; i < kGaugeFrames; ++i) {
-        const float fillShare = float(100 - i) / 100.0f;
-        const float end = fillShare * 2 * kPi;
-        const Color col = gaugeColor(fillShare);
-        auto t = make(size, size, "gauge " + std::to_string(i));
+        frames.push_back(make(size, size, "gauge " + std::to_string(i)));
+        pictures.push_back(frames.back().get());
+    }
+    cachedPictures(pictures, "gauge-" + std::to_string(size), kGaugeVersion, [&] {
+        const float c = float(size) * 0.5f, outer = float(size) * 0.46f, inner = float(size) * 0.31f;
+        // Everything but the lit arc and its colour is the same in every frame, so the geometry of
+        // each pixel is worked out once; pixels away from the ring stay clear in every frame.
+        struct Pixel {
+            float r, a, band, gloss, rim;
+            Color track, unlit;  // the track alone; the frame where the arc leaves the pixel dark
+            bool blank;
+        };
+        std::vector<Pixel> pixels(size_t(size) * size_t(size));
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c, r = std::sqrt(dx * dx + dy * dy);
-                float band = clamp01(r - inner + 0.5f) * clamp01(outer - r + 0.5f);
+                Pixel& p = pixels[size_t(y) * size_t(size) + size_t(x)];
+                float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+                p.r = std::sqrt(dx * dx + dy * dy);
+                p.band = clamp01(p.r - inner + 0.5f) * clamp01(outer - p.r + 0.5f);
                 // Angle from twelve o'clock, growing clockwise on screen.
-                float a = std::atan2(dx, -dy);
-                if (a < 0) a += 2 * kPi;
-                float lit = 0;
-                if (fillShare >= 1) {
-                    lit = 1;
-                } else if (fillShare > 0) {
-                    lit = clamp01(0.5f + (end - a) * r) * clamp01(0.5f + a * r);
-                }
-                Color px = Color::clear();
-                px = over(px, withAlpha(shade(0.18f), 0.6f * band));  // the empty track
-                float gloss = 0.75f + 0.35f * smoothstep(inner, outer, r);
-                px = over(px, withAlpha(shade(gloss, col), band * lit));
-                float rim = clamp01(1 - std::fabs(r - outer) * 1.2f);  // thin dark outline
-                px = over(px, withAlpha(shade(0.05f), 0.8f * rim));
-                t->set(x, y, px);
+                p.a = std::atan2(dx, -dy);
+                if (p.a < 0) p.a += 2 * kPi;
+                p.gloss = 0.75f + 0.35f * smoothstep(inner, outer, p.r);
+                p.rim = clamp01(1 - std::fabs(p.r - outer) * 1.2f);  // thin dark outline
+                p.track = over(Color::clear(), withAlpha(shade(0.18f), 0.6f * p.band));  // the empty track
+                // No track, arc or outline: every layer is see-through, whatever the fill.
+                p.blank = !(0.6f * p.band > 0) && !(p.band > 0) && !(0.8f * p.rim > 0);
+                // An unlit arc layer has no alpha, so its colour drops out and the pixel is the same
+                // in every frame that leaves it dark.
+                p.unlit = over(over(p.track, withAlpha(shade(p.gloss, Color::white()), 0)),
+                               withAlpha(shade(0.05f), 0.8f * p.rim));
             }
         }
-        frames.push_back(std::move(t));
-    }
+        for (int i = 0; i < kGaugeFrames; ++i) {
+            const float fillShare = float(100 - i) / 100.0f;
+            const float end = fillShare * 2 * kPi;
+            const Color col = gaugeColor(fillShare);
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const Pixel& p = pixels[size_t(y) * size_t(size) + size_t(x)];
+                    if (p.blank) {
+                        frames[size_t(i)]->set(x, y, Color::clear());
+                        continue;
+                    }
+                    const float r = p.r, a = p.a;
+                    float lit = 0;
+                    if (fillShare >= 1) {
+                        lit = 1;
+                    } else if (fillShare > 0) {
+                        lit = clamp01(0.5f + (end - a) * r) * clamp01(0.5f + a * r);
+                    }
+                    if (!(p.band * lit > 0)) {
+                        frames[size_t(i)]->set(x, y, p.unlit);
+                        continue;
+                    }
+                    Color px = p.track;
+                    px = over(px, withAlpha(shade(p.gloss, col), p.band * lit));
+                    px = over(px, withAlpha(shade(0.05f), 0.8f * p.rim));
+                    frames[size_t(i)]->set(x, y, px);
+                }
+            }
+        }
+    });
     return frames;
 }
 

@@ -41,6 +41,9 @@ void ArcadeTop::start() {
 
 engine::Routine ArcadeTop::arm() {
     co_await engine::waitSeconds(kArmAfter);
+    // A pull held past the launcher's time-out launches the top on its release: until the
+    // launcher has gone, a top that is not spinning yet has not been launched.
+    while (find(kLauncherObject)) co_await engine::nextFrame();
     state = 1;
 }
 

@@ -50,6 +50,7 @@ struct ArcadeTop : engine::Behaviour {
     engine::Ref<game::score> score;
 
     static constexpr float kArmAfter = 5.1f;
+    static constexpr const char* kLauncherObject = "Launcher";
     static constexpr float kCheckInterval = 0.2f;
     static constexpr float kFallenOut = -100.0f;
     static constexpr float kStoppedSpin = 50.0f;

@@ -19,6 +19,7 @@
 #include "game/parts/ddload.h"
 #include "game/scenes/arena_parts.h"
 #include "game/ui/options/options_scene.h"
+#include "game/ui/retained/retained.h"
 #include "game/scenes/attack_templates.h"
 #include "game/scenes/tops.h"
 #include "game/state/keys.h"
@@ -165,7 +166,8 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec) {
     follow.target = &player.transform();
 
     launcher<DragRigidbodyarcade>(world, player, cam);
-    roundPause(world, camObj, SeriesKind::Selection, false, false);
+    if (spec.retainedScreens) retained::addPauseMenu(world);
+    else roundPause(world, camObj, SeriesKind::Selection, false, false);
     matchOptions(world, playerSpin);  // calibration, left hand, touch steering
     topLauncher(world, model);
     cameraZones<trgchangerarcade>(world, follow);
@@ -174,7 +176,9 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec) {
     score& counter = scoreCounter(world);
     buildSpecialAttack(world, counter);
 
-    GameObject& finished = results(world, spec);
+    GameObject& finished = spec.retainedScreens
+                               ? retained::addScorePanel(world, spec.leaderboard, spec.scoreKey).gameObject()
+                               : results(world, spec);
     auto& end = player.add<ArcadeTop>();
     end.finished = &finished;
     end.Player = &playerSpin;

@@ -23,6 +23,9 @@ struct ArcadeSpec {
     content::StadiumStyle style = content::StadiumStyle::Classic;
     std::string scoreKey;       // the stadium's best score in the store, "SCircle" + n
     std::string leaderboard;    // the stadium's board on the games service
+    // The newer screens: the retained pause menu and result panel in place of the immediate-mode
+    // pause and result windows.
+    bool retainedScreens = false;
 };
 
 // Names of the scene objects other code and scenarios look for.

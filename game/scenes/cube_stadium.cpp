@@ -141,7 +141,7 @@ void buildCubeArena(engine::World& world) {
 
 const ArcadeSpec& arcadeCircle8() {
     static const ArcadeSpec spec{"ArcadeCircle8", "MarchingCubes", content::StadiumStyle::Cubes, keys::scircleKey(8),
-                                 GPGSIds::leaderboard_marching_cubes};
+                                 GPGSIds::leaderboard_marching_cubes, true};
     return spec;
 }
 

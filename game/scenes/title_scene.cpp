@@ -9,6 +9,7 @@
 #include "game/ui/menu/attract.h"
 #include "game/ui/menu/background.h"
 #include "game/ui/menu/menu.h"
+#include "game/ui/retained/retained.h"
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -38,7 +39,18 @@ void buildTitleScene(engine::World& world) {
     text.color = engine::Color(1, 0.9f, 0.55f, 1);
     text.dropShadow = true;
     name.transform().setPosition({0.5f, 0.72f, 0});
+    // The band behind the name: 60 % of the window's width (at most 900 pixels) whatever its size.
+    engine::GameObject& band = world.create("Title band");
+    band.transform().setPosition({0, 0.72f, -1});  // the band centres itself from the left edge
+    auto& bandTex = band.add<engine::ScreenTexture>();
+    bandTex.color = engine::Color(0.05f, 0.06f, 0.14f, 0.55f);
+    bandTex.pixelInset = {-300, -55, 600, 110};
+    auto& splash = band.add<ScaleSplash>();
+    splash.size = 0.6f;
+    splash.maxWidth = 900;
+    splash.tex = &bandTex;
     engine::GameObject& title = world.create("title");
+    title.add<ScreenOrientation>().autoRotate = true;  // either landscape way up, never portrait
     title.add<firsttimemusic>();
     title.add<UnlockParts>();
     // The part loader is made here, so that it assembles the top in the first arena already.

@@ -13,6 +13,7 @@
 #include "game/services/games_screens.h"
 #include "game/services/modal.h"
 #include "game/state/keys.h"
+#include "game/state/state_manager.h"
 
 namespace game {
 
@@ -190,6 +191,11 @@ void GooglePlayDialog::onDestroy() { services::setModal(this, false); }
 
 void GooglePlayDialog::update() {
     if (!open) return;
+    // A full-screen window over the menu (the first-run help) has the keys, and so has the frame
+    // in which it closed: the Escape that shut it must not also answer this question.
+    const uint64_t frame = world().time().frameCount;
+    if (StateManager::state != StateManager::State::Neutral) keysFrom_ = frame + 2;
+    if (frame < keysFrom_) return;
     if (engine::Input::getKeyDown(engine::Key::Enter)) EnableGooglePlay();
     else if (engine::Input::getKeyDown(engine::Key::Escape)) DisableGooglePlay();
 }

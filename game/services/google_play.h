@@ -59,6 +59,9 @@ public:
     void update() override;  // keyboard: Enter uses the service, Escape declines
     void onDestroy() override;
     bool open = false;
+
+private:
+    uint64_t keysFrom_ = 0;  // the first frame whose keys are this dialog's
 };
 
 // Created by the main menu's "Achievements" when nobody is signed in.

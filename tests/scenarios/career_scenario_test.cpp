@@ -379,3 +379,44 @@ TEST(CareerScenario, TheKeyboardAloneWalksThePages) {
     const bool menu = count(s, "mainmenu2") == 1 || log.find("no scene named 'mainmenu2'") != std::string::npos;
     EXPECT_TRUE(menu);
 }
+
+namespace {
+
+TEST(CareerScenario, ExitFromATournamentRoundsPauseGoesBackToItsPageAndTheNextTournamentStartsClean) {
+    RunResult run;
+    Value r = runScenarioReport("career_pause_exit.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(scenes(r), (std::vector<std::string>{"career", "tournamentarena", "career", "tournamentarena"}));
+    EXPECT_TRUE(missingIn(r, "back on the page", "3roundc(Clone)")) << "the duel's series ended with the exit";
+    // The page made a fresh controller: no match drawn, nothing played.
+    const Value* fresh = snapshotObject(r, "back on the page", "tournament controller(Clone)");
+    ASSERT_NE(field(fresh, "roundplaying"), nullptr);
+    EXPECT_FALSE(field(fresh, "roundplaying")->asBool());
+    EXPECT_EQ(field(fresh, "played")->asNumber(), 0);
+    EXPECT_TRUE(activeIn(r, "back on the page", "Play"));
+    // And it plays: the next Play starts a first match with a fresh series.
+    const Value* series = snapshotObject(r, "again", "3roundc(Clone)");
+    ASSERT_NE(field(series, "playerpoints"), nullptr);
+    EXPECT_EQ(field(series, "playerpoints")->asNumber(), 0);
+    EXPECT_EQ(field(series, "aipoints")->asNumber(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CareerScenario, ATournamentArenaOpenedWithoutATournamentDrawsItsOwnStadiumAndOpponent) {
+    RunResult run;
+    Value alone = runScenarioReport("career_arena_alone.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Value* drawn = field(snapshotObject(alone, "opened", "tournamentarenaalone"), "drawn");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_GE(drawn->asNumber(), 1);
+    EXPECT_LE(drawn->asNumber(), 7);
+    EXPECT_TRUE(activeIn(alone, "opened", "AITop")) << "an opponent to play against";
+    // With a tournament running its controller draws, and the arena leaves it alone.
+    Value played = runScenarioReport("career_pause_exit.json");
+    EXPECT_EQ(field(snapshotObject(played, "again", "tournamentarenaalone"), "drawn")->asNumber(), 0);
+}
+
+}  // namespace

@@ -262,3 +262,18 @@ TEST(MenuScenario, AchievementsSignInShowTheScreenAndEscapeClosesItFirst) {
     EXPECT_TRUE(activeIn(r, "after one escape", "Menu"));
     EXPECT_GT(quitTime(r), 0);
 }
+
+// A first run stacks the help page over the games-service question: each Escape answers one of
+// them, and none of them leaves the menu.
+TEST(MenuScenario, OnAFirstRunEachEscapeClosesOneWindowAndTheMenuStays) {
+    Value r = runScenarioReport("menu_first_run_questions.json");
+    EXPECT_TRUE(activeIn(r, "first run", "Help"));
+    EXPECT_TRUE(activeIn(r, "first run", "GPG dialog"));
+    EXPECT_FALSE(activeIn(r, "help closed", "Help"));
+    EXPECT_TRUE(activeIn(r, "help closed", "GPG dialog")) << "the Escape that closed the help left the question";
+    EXPECT_FALSE(activeIn(r, "question answered", "GPG dialog"));
+    ASSERT_NE(storeValue(r, "GPG"), nullptr);
+    EXPECT_EQ(engine::json::dump(*storeValue(r, "GPG")), R"({"int":0})") << "Escape declines";
+    EXPECT_EQ(r.find("scene")->asString(), "mainmenu2") << "and does not quit";
+    EXPECT_TRUE(eventsOfKind(r, "quit").empty());
+}

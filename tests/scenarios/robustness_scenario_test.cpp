@@ -57,3 +57,20 @@ TEST(Robustness, AReportThatCannotBeWrittenFailsAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scenario can end in a picture of where it got to (the README's pictures of windows that need
+// input first come from this), drawn without a display on SDL's offscreen driver.
+TEST(ScenarioPicture, TheEndOfAScenarioIsDrawnIntoAPng) {
+    const std::string file = tempFile("picture.json", R"({"scene": "stadiumselect", "steps": [{"wait": 0.5}, {"tap": "Arena3"}, {"wait": 0.2}]})");
+    const std::string png = file + ".png";
+    RunResult r = runKorvalin({"--headless", "--scenario", file, "--screenshot", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(png, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 20000u) << "a real picture, not an empty frame";
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+}  // namespace

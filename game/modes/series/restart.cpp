@@ -38,6 +38,8 @@ void roundrestarter::update() {
     if (world().time().frameCount == enabledFrame_) return;
     // Once the match is decided there is nothing left to pause.
     if (pauseKeyDown() && StateManager::playing) pause();
+    // A window that goes to the background mid-match comes back to the pause window.
+    else if (engine::Input::getButtonDown(engine::kFocusLostButton) && StateManager::playing) pause();
 }
 
 bool roundrestarter::paused() const { return back && back->enabled(); }

@@ -1,5 +1,7 @@
 #include "game/modes/tournament/pages.h"
 
+#include <vector>
+
 #include "engine/core/inspector.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -13,6 +15,7 @@
 #include "game/battle/spin.h"
 #include "game/modes/activation.h"
 #include "game/modes/aftercd.h"
+#include "game/modes/series/three_round.h"
 #include "game/modes/tournament/career.h"
 #include "game/modes/tournaments.h"
 #include "game/state/keys.h"
@@ -21,6 +24,33 @@ namespace game {
 
 using engine::GameObject;
 using engine::Input;
+
+void abandonTournament(engine::World& world) {
+    for (auto* c : world.findObjectsOfType<localtournament>()) world.destroy(c->gameObject());
+    for (auto* c : world.findObjectsOfType<regionaltournament>()) world.destroy(c->gameObject());
+    for (auto* c : world.findObjectsOfType<seriescontroller>()) c->removeController();
+}
+
+void tournamentarenaalone::start() { startRoutine(check()); }
+
+engine::Routine tournamentarenaalone::check() {
+    co_await engine::waitSeconds(kWaitForController);
+    if (!world().findObjectsOfType<localtournament>().empty() || !world().findObjectsOfType<regionaltournament>().empty())
+        co_return;
+    std::vector<GameObject*> stadiums;
+    for (int n = 1; n <= kTournamentStadiums; ++n)
+        if (GameObject* s = world().findIncludingInactive("arena" + std::to_string(n))) stadiums.push_back(s);
+    if (stadiums.empty()) co_return;
+    const int pick = world().random().range(0, int(stadiums.size()));
+    // As a controller switches one on: the stadium and its pieces.
+    GameObject& stadium = *stadiums[size_t(pick)];
+    stadium.setActive(true);
+    for (engine::Transform* piece : stadium.transform().children()) piece->gameObject().setActive(true);
+    drawn = pick + 1;
+    if (GameObject* foe = world().findIncludingInactive(firstOpponent)) activateWithChildren(*foe);
+}
+
+void tournamentarenaalone::inspect(engine::Inspector& in) const { in.field("drawn", drawn); }
 
 namespace {
 

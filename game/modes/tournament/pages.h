@@ -24,6 +24,23 @@ struct localtournament;
 struct regionaltournament;
 struct career13d;
 
+// A tournament left from a round's pause: its controller and the duel's series end here, so the
+// page it was started from shows it afresh and the next tournament starts clean (stored wins and
+// medals stay).
+void abandonTournament(engine::World& world);
+
+// In a tournament arena opened with no tournament running (started straight into it), nobody
+// draws the stadium or the opponent: this draws a stadium of the arena and sends in the first
+// opponent, so the arena is a plain match in place of an empty screen.
+struct tournamentarenaalone : engine::Behaviour {
+    std::string firstOpponent;  // the holder object of the opponent to switch on
+    static constexpr float kWaitForController = 0.15f;  // the controllers look the arena up by 0.1 s
+    void start() override;
+    engine::Routine check();
+    int drawn = 0;  // the stadium drawn, 1..7; 0 while a controller chose
+    void inspect(engine::Inspector& in) const override;
+};
+
 struct tournamentinst : engine::Behaviour {
     engine::Template tournament{"tournament controller"};
     void start() override;

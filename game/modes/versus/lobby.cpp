@@ -127,7 +127,12 @@ void versuslobby::onGui() {
     // The lobby is driven by each player's own device; its buttons are for the pointer, so the
     // arrows and Enter of the keyboard's right half stay that player's.
     gui::setKeyboardFocusable(false);
-    engine::Vector2 sz = gui::screenSize();
+    // Laid out for a 1280 x 720 window: larger windows scale it up, smaller ones down until it fits.
+    const engine::Vector2 px = gui::screenSize();
+    const float up = std::min(px.x / 1280.0f, px.y / 720.0f);
+    const float k = up >= 1 ? up : std::min({1.0f, px.x / 1000.0f, px.y / 560.0f});
+    if (k > 0) gui::setMatrixScale({k, k});
+    const engine::Vector2 sz = k > 0 ? engine::Vector2{px.x / k, px.y / k} : px;
     auto style = [](float size, engine::Color c, engine::gui::TextAnchor a = engine::gui::TextAnchor::MiddleCenter) {
         gui::GuiStyle st;
         st.fontSize = size;

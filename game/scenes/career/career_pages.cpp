@@ -1,4 +1,5 @@
 #include "game/scenes/career/career_pages.h"
+#include "game/parts/workshop/showcase.h"
 
 #include <cmath>
 
@@ -328,6 +329,7 @@ void buildCareerPage(engine::World& w, int page) {
     camObj.tag = "MainCamera";
     auto& cam = camObj.add<engine::Camera>();
     cam.fieldOfView = 60;
+    camObj.add<KeepMenuWidth>().designFieldOfView = cam.fieldOfView;  // side buttons stay whole on 4:3
     cam.clearFlags = engine::CameraClear::Skybox;
     camObj.transform().setPosition({0, 0.45f, -11});
 

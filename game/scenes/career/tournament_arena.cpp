@@ -17,6 +17,7 @@
 #include "game/scenes/arena_parts.h"
 #include "game/scenes/career/career_pages.h"
 #include "game/scenes/tops.h"
+#include "game/ui/windows/pause.h"
 
 namespace game::scenes {
 
@@ -116,11 +117,17 @@ void tournamentArena(engine::World& world, bool regional, const std::string& pag
     count.bey1 = player.getComponent<engine::Rigidbody>();
     count.bey11 = &playerSpin;
 
-    // The duel's series, and the pause: Exit leaves for the main menu, which ends the series and a
-    // local bracket cleanly (a regional tournament keeps its stored wins).
+    // The duel's series, and the pause: Exit ends the series and the tournament (a regional
+    // tournament keeps its stored wins) and goes back to the page it was started from.
     const SeriesKind kind = regional ? SeriesKind::RegionalTournament : SeriesKind::LocalTournament;
     seriesCreator(world, kind);
+    world.create("tournamentarenaalone").add<tournamentarenaalone>().firstOpponent =
+        regional ? "bey2" : bracketOpponentName(2);
     roundPause(world, camObj, kind, true);
+    if (auto* window = camObj.getComponent<back>()) {
+        window->exitScene = page;
+        window->beforeExit = abandonTournament;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/ui/menu/background.h"
 #include "game/ui/menu/menu.h"
 #include "game/ui/menu/texture_buttons.h"
+#include "game/ui/retained/retained.h"
 #include "game/ui/help/help_content.h"
 #include "engine/audio/audio_source.h"
 #include "game/content/audio/sounds.h"
@@ -31,7 +32,8 @@ namespace {
 engine::GameObject& topsShowcase(engine::World& world) {
     engine::GameObject& tops = world.create("Tops");
     tops.transform().setPosition(MenuButtons3D::kTopsRest);
-    tops.add<engine::BoxCollider>().setSize({2.4f, 1.4f, 1.6f});
+    // Over the three tops, inside the right edge of the screen.
+    tops.add<engine::BoxCollider>().setSize({2.2f, 1.4f, 1.4f});
     showcaseTop(world, tops, 4, {-0.75f, -0.35f, 0.3f}, 300);
     showcaseTop(world, tops, 1, {0.1f, -0.35f, -0.1f}, -260);
     showcaseTop(world, tops, 7, {0.95f, -0.35f, 0.35f}, 340);
@@ -204,6 +206,18 @@ void buildMainMenuScene(engine::World& world) {
     engine::Camera& cam = menuCamera(world, Color(0.16f, 0.3f, 0.6f, 1));
     menuLights(world);
     screenText(world, "Title text", "KORVALIN", 0.5f, 0.9f, 54, Color(1, 0.9f, 0.55f, 1), true);
+    // In a very small window a notice says the game reads better larger, for a few seconds.
+    engine::GameObject& notice = world.create("Low resolution notice");
+    notice.transform().setPosition({0.5f, 0.06f, 0});
+    auto& noticeText = notice.add<engine::ScreenText>();
+    noticeText.text = "Small window: enlarge it for easier reading";
+    noticeText.fontSize = 14;
+    noticeText.anchor = engine::TextAnchor::MiddleCenter;
+    noticeText.color = Color(1, 0.85f, 0.5f, 1);
+    noticeText.dropShadow = true;
+    notice.add<TimedDisable>().timer = 6;
+    notice.setActive(false);
+    world.create("Resolution check").add<resolutionnotify>().under = &notice;
 
     // The background maker goes away with its object when a background exists already.
     world.create("Background").add<backinst>();

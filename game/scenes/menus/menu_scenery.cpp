@@ -1,4 +1,5 @@
 #include "game/scenes/menus/menu_scenery.h"
+#include "game/parts/workshop/showcase.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ engine::Camera& menuCamera(engine::World& world, Color sky) {
     auto& cam = o.add<engine::Camera>();
     cam.clearFlags = engine::CameraClear::Skybox;
     cam.fieldOfView = 60;
+    o.add<KeepMenuWidth>().designFieldOfView = cam.fieldOfView;  // side buttons stay whole on 4:3
     return cam;
 }
 

@@ -1,4 +1,5 @@
 #include "game/scenes/menus/stadium_select.h"
+#include "game/parts/workshop/showcase.h"
 
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -52,6 +53,7 @@ engine::Camera& menuCamera(engine::World& world) {
     cam.clearFlags = engine::CameraClear::SolidColor;
     cam.backgroundColor = Color(0.09f, 0.1f, 0.17f, 1);
     cam.fieldOfView = 60;
+    o.add<KeepMenuWidth>().designFieldOfView = cam.fieldOfView;  // side buttons stay whole on 4:3
     o.transform().setPosition({0, 0, -10});
     return cam;
 }

@@ -1,4 +1,5 @@
 #include "game/scenes/shop/market_scene.h"
+#include "game/parts/workshop/showcase.h"
 
 #include <cmath>
 #include <string>
@@ -303,6 +304,7 @@ void buildMarketScene(World& w) {
     camObj.tag = "MainCamera";
     auto& cam = camObj.add<engine::Camera>();
     cam.fieldOfView = 40;
+    camObj.add<KeepMenuWidth>().designFieldOfView = cam.fieldOfView;  // side buttons stay whole on 4:3
     cam.clearFlags = engine::CameraClear::Skybox;
     camObj.transform().setPosition({0, 0, -10});
     camObj.add<engine::Vignette>();

@@ -121,7 +121,8 @@ void Tutorial::ok() {
 
 void Tutorial::onGui() {
     // Not over another window: the help page comes first on a first run.
-    if (StateManager::state != State::Neutral || step >= 2) return;
+    // Nor over the games-service question: one question at a time.
+    if (!showing()) return;
     gui::StateScope keep;
     gui::setSkin(skin);
     const Vector2 s = gui::screenSize();

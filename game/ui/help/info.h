@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/net/net.h"
 #include "engine/ui/skin.h"
+#include "game/services/modal.h"
 #include "game/state/state_manager.h"
 #include "game/ui/menu/buttons3d.h"
 
@@ -64,7 +65,9 @@ public:
     void onGui() override;
     void ok();
     // The hints are on screen (they wait while another window is open).
-    bool showing() const { return step < 2 && StateManager::state == StateManager::State::Neutral; }
+    bool showing() const {
+        return step < 2 && StateManager::state == StateManager::State::Neutral && !services::modalOpen();
+    }
 };
 
 // The credits panel of the main menu.

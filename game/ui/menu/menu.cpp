@@ -1,5 +1,6 @@
 #include "game/services/ads.h"
 #include "game/services/google_play.h"
+#include "game/services/modal.h"
 #include "game/ui/menu/menu.h"
 
 #include <array>
@@ -301,6 +302,8 @@ bool closeOpenWindow() {
             return true;
         }
     }
+    // A service screen or question under them answers this Escape itself; the menu stays.
+    if (services::modalOpen()) return true;
     // The games service's achievements or leaderboards screen, shown over the menu.
     if (auto* games = w.module<engine::GamesService>(); games && games->screen().kind != engine::GamesScreen::None) {
         games->closeScreen();

@@ -1,5 +1,6 @@
 #include "game/ui/options/options_behaviours.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -56,11 +57,12 @@ void calibrate::onGui() {
     gui::setSkin(skin);
     const Vector2 screen = gui::screenSize();
     const float bw = 148 * scale.x, bh = 28 * scale.y;
-    const float x = screen.x / 1.1f - 80 * scale.x;
+    // Right of the tabs, but never past the screen's right edge on narrow screens.
+    const float x = std::min(screen.x / 1.1f - 80 * scale.x, screen.x - bw - 8 * scale.x);
     const int h4 = int(screen.y) / 4;
     // Buttons that would lead nowhere are shown but cannot be pressed.
     gui::setEnabled(bool(tut));
-    if (gui::button({x, float(h4) - 45, bw, bh}, "Help/Info")) {
+    if (gui::button({x, float(h4) - 45 * scale.y, bw, bh}, "Help/Info")) {
         click();
         tut->setActive(true);
         StateManager::state = StateManager::State::HelpScreen;

@@ -51,6 +51,10 @@ void PauseMenuUIController::awake() {
 }
 
 void PauseMenuUIController::update() {
+    // A finished run has its own result panel over it: nothing left to pause.
+    if (cornerButton && !paused && cornerButton->activeSelf() != StateManager::playing)
+        cornerButton->setActive(StateManager::playing);
+    if (!paused && !StateManager::playing) return;
     if (engine::Input::getKeyDown(engine::Key::Menu) || engine::Input::getKeyDown(engine::Key::Escape)) {
         if (paused) Resume();
         else Pause();
@@ -61,12 +65,14 @@ void PauseMenuUIController::Pause() {
     world().time().timeScale = 0.01f;
     world().time().fixedDeltaTime = 0.00132f;
     if (pauseObject) pauseObject->setActive(true);
+    if (cornerButton) cornerButton->setActive(false);
     paused = true;
 }
 
 void PauseMenuUIController::Resume() {
     normalTime(world());
     if (pauseObject) pauseObject->setActive(false);
+    if (cornerButton) cornerButton->setActive(StateManager::playing);
     paused = false;
 }
 
@@ -354,6 +360,18 @@ PauseMenuUIController& addPauseMenu(engine::World& world) {
     button(world, box, "Quit", {0, -68}).onClick.add([ref] { if (ref) ref->Quit(); });
     panelObj.setActive(false);
     c.pauseObject = &panelObj;
+    // For a player with a mouse or a finger only: the corner button, gone while the menu is up or
+    // the run is over.
+    engine::GameObject& corner = world.create("Pause corner", &root);
+    auto& cp = corner.add<engine::ui::Panel>();
+    cp.anchorMin = cp.anchorMax = {1, 1};
+    cp.pivot = {1, 1};
+    cp.sizeDelta = {60, 24};
+    cp.setAnchoredPosition({-6, -6});
+    cp.rounding = 5;
+    corner.add<engine::ui::Button>().text = "Pause";
+    corner.getComponent<engine::ui::Button>()->onClick.add([ref] { if (ref && StateManager::playing) ref->Pause(); });
+    c.cornerButton = &corner;
     return c;
 }
 
@@ -375,7 +393,7 @@ ScorePanel& addScorePanel(engine::World& world, std::string leaderboardId, std::
     sp.expText = &expLabel;
     sp.rTransform = &panel;
     engine::Ref<ScorePanel> ref = &sp;
-    button(world, panelObj, "Restart", {-140, -40}).onClick.add([ref] { if (ref) ref->Restart(); });
+    button(world, panelObj, "Play Again", {-140, -40}).onClick.add([ref] { if (ref) ref->Restart(); });
     button(world, panelObj, "Menu", {0, -40}).onClick.add([ref] { if (ref) ref->LoadScene("stadiumselectload"); });
     button(world, panelObj, "LeaderBoard", {140, -40}).onClick.add([ref] { if (ref) ref->Leaderboards(); });
     // The rewarded video offer appears once a video has loaded.

@@ -22,6 +22,7 @@ class PauseMenuUIController : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> pauseObject;
     bool paused = false;
+    engine::Ref<engine::GameObject> cornerButton;  // the on-screen "Pause"
 
     void awake() override;
     void update() override;
@@ -147,7 +148,7 @@ public:
 namespace retained {
 // The retained pause menu of an arena: its controller and the panel with Resume, Restart, Quit.
 PauseMenuUIController& addPauseMenu(engine::World& world);
-// The arcade result panel of a stadium, with its Restart, Menu, LeaderBoard and FreeExp buttons.
+// The arcade result panel of a stadium, with its Play Again, Menu, LeaderBoard and FreeExp buttons.
 ScorePanel& addScorePanel(engine::World& world, std::string leaderboardId, std::string scoreSaveId);
 }  // namespace retained
 

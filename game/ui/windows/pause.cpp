@@ -82,7 +82,9 @@ void back::onGui() {
 void back::exit() {
     click(clip);
     pace::run();
-    world().loadScene(basescene ? kMenuScene : kSelectionScene);
+    if (beforeExit) beforeExit(world());
+    if (!exitScene.empty()) world().loadScene(exitScene);
+    else world().loadScene(basescene ? kMenuScene : kSelectionScene);
 }
 
 void back::resume() {

@@ -9,6 +9,9 @@
 //
 // The round restarters (game/modes/series/restart.h) open them; every button that leaves the
 // pause puts the normal pace back before anything else happens.
+#include <functional>
+#include <string>
+
 #include "engine/audio/clip.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
@@ -35,6 +38,9 @@ protected:
 
 struct back : scaledwindow {
     bool basescene = false;  // "Exit" goes to the main menu instead of the stadium selection
+    // Where "Exit" leads when set (a tournament's career page), and what is ended first.
+    std::string exitScene;
+    std::function<void(engine::World&)> beforeExit;
 
     static constexpr const char* kMenuScene = "mainmenu2";
     static constexpr const char* kSelectionScene = "stadiumselectload";

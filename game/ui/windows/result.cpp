@@ -6,6 +6,7 @@
 #include "engine/ui/gui.h"
 #include "game/modes/achievements.h"
 #include "game/modes/series/restart.h"
+#include "game/ui/windows/replay_save.h"
 
 namespace game {
 
@@ -23,11 +24,15 @@ void restartback::onGui() {
     gui::GuiStyle panel = gui::skin().box;
     panel.normal.background = engine::Color(0.03f, 0.04f, 0.1f, 0.55f);
     panel.rounding = 6;
-    gui::box({left - 8 * scale.x, top - 8 * scale.y, bw * 2 + 22 * scale.x, bottom - top + bh + 16 * scale.y}, "", panel);
+    // A run that records replays gets a fifth button under the four.
+    const float extra = replays::available() ? 40 * scale.y : 0;
+    gui::box({left - 8 * scale.x, top - 8 * scale.y, bw * 2 + 22 * scale.x, bottom - top + bh + 16 * scale.y + extra}, "",
+             panel);
     if (gui::button({left, top, bw, bh}, "Menu")) menu();
     if (gui::button({right, top, bw, bh}, "Play Again")) playAgain();
     if (gui::button({left, bottom, bw, bh}, "LeaderBoard")) showLeaderBoard();
     if (gui::button({right, bottom, bw, bh}, "Workshop")) workshop();
+    if (extra > 0) replays::saveButton({left, bottom + 40 * scale.y, bw * 2 + 4 * scale.x, bh});
 }
 
 void restartback::menu() {

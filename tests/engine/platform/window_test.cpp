@@ -377,7 +377,7 @@ TEST_F(WindowFixture, TheWorldStandsStillWhileTheWindowIsInTheBackground) {
     buildScene(w);
     struct Watcher : Behaviour {
         SDL_Window* window = nullptr;
-        uint64_t lostAt = 0, backAt = 0;
+        uint64_t lostAt = 0, goingAt = 0, backAt = 0;
         double timeAtLoss = 0, timeBack = 0, realAtLoss = 0, realBack = 0;
         std::thread helper;
         void update() override {
@@ -392,7 +392,12 @@ TEST_F(WindowFixture, TheWorldStandsStillWhileTheWindowIsInTheBackground) {
                     SDL_Delay(300);
                     push(SDL_WINDOWEVENT_FOCUS_GAINED);
                 });
-            } else if (lostAt && !backAt) {
+            } else if (lostAt && !goingAt) {
+                // The frame in which the focus goes still runs, so the game can see it go.
+                goingAt = t.frameCount;
+                timeAtLoss = t.time;
+                realAtLoss = double(SDL_GetTicks64()) / 1000.0;
+            } else if (goingAt && !backAt) {
                 backAt = t.frameCount;
                 timeBack = t.time;
                 realBack = double(SDL_GetTicks64()) / 1000.0;
@@ -419,7 +424,8 @@ TEST_F(WindowFixture, TheWorldStandsStillWhileTheWindowIsInTheBackground) {
     EXPECT_EQ(runWindowed(w, o), 0);
     if (watcher.helper.joinable()) watcher.helper.join();
     ASSERT_GT(watcher.backAt, 0u);
-    EXPECT_EQ(watcher.backAt, watcher.lostAt + 1);       // no frame ran in the background
+    EXPECT_EQ(watcher.goingAt, watcher.lostAt + 1);
+    EXPECT_EQ(watcher.backAt, watcher.goingAt + 1);      // no frame ran in the background
     EXPECT_GE(watcher.realBack - watcher.realAtLoss, 0.25);
     EXPECT_LT(watcher.timeBack - watcher.timeAtLoss, 0.1);  // and the pause is not caught up on
     EXPECT_EQ(w.time().timeScale, 1.0f);

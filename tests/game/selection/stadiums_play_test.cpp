@@ -42,7 +42,8 @@ protected:
         world.advance(3.0);
     }
     bool decided(bool arcade) {
-        if (arcade) return world.find(scenes::kArcadeResults) != nullptr;
+        // The immediate-mode results, or the retained result panel where a stadium has it.
+        if (arcade) return world.find(scenes::kArcadeResults) || world.find("ScorePanel");
         return world.find("Win") || world.find("Lose");
     }
 };
