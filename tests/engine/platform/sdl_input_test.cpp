@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_recorder.h"
 #include "engine/platform/sdl_input.h"
 #include "tests/engine/platform/xvfb.h"
 
@@ -269,6 +270,9 @@ TEST_F(SdlInputFixture, KeyboardHalvesAreSeparateDevices) {
 }  // namespace
 
 TEST_F(SdlInputFixture, ReboundKeysSteerAndFireAndTheOldOnesGoQuiet) {
+    // Matches are recorded for their replays: the recording must see the rebound keys too.
+    InputRecorder recorder;
+    input->setRecorder(&recorder);
     KeyBindings b = KeyBindings::defaults();
     ASSERT_EQ(b.rebind("SteerLeft", "J"), KeyBindings::Result::Bound);
     ASSERT_EQ(b.rebind("Fire1", "K"), KeyBindings::Result::Bound);
@@ -301,4 +305,5 @@ TEST_F(SdlInputFixture, ReboundKeysSteerAndFireAndTheOldOnesGoQuiet) {
     frame();
     EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);
     EXPECT_TRUE(Input::getKeyDown(Key::Right));
+    input->setRecorder(nullptr);
 }
