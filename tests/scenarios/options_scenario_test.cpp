@@ -143,6 +143,9 @@ TEST(OptionsScenario, KeysAreReboundByTheNextKeyAndTakenOrReservedOnesAreRefused
     EXPECT_EQ(textField(back, "controlPage"), "Main");
     EXPECT_EQ(field(back, "showcontrol"), 1);
     EXPECT_EQ(textField(snapshotObject(r, "pads", "options"), "controlPage"), "PadTest");
+    // A pad plugged in shows up on the open page.
+    EXPECT_EQ(field(snapshotObject(r, "no pad", "options"), "padsShown"), 0);
+    EXPECT_EQ(field(snapshotObject(r, "pads", "options"), "padsShown"), 1);
     EXPECT_EQ(storeText(r, "KeySteerLeft"), "J");
     EXPECT_EQ(storeText(r, "KeyFire1"), "Left Ctrl");
     EXPECT_EQ(storeText(r, "KeyLaunch"), "Space");

@@ -457,7 +457,7 @@ void autocalibrateonoff::DoWindowC(int) {
             if (controlPage == ControlPage::Keys)
                 keysPage_.drawKeys(y, width, scale.x, scale.y);
             else
-                KeysPage::drawPadTest(y, width, scale.x, scale.y);
+                padsShown_ = KeysPage::drawPadTest(y, width, scale.x, scale.y);
             if (gui::button({0, y + 4, bw, bh}, controlPage == ControlPage::Keys ? "Pad Test" : "Keys and Gamepad"))
                 openControlPage(controlPage == ControlPage::Keys ? ControlPage::PadTest : ControlPage::Keys);
             y += bh + 8;
@@ -517,6 +517,7 @@ void autocalibrateonoff::inspect(engine::Inspector& in) const {
     in.field("controlPage", controlPage == ControlPage::Keys ? "Keys" : controlPage == ControlPage::PadTest ? "PadTest" : "Main");
     in.field("rebinding", keysPage_.waitingFor());
     in.field("keysMessage", keysPage_.message());
+    in.field("padsShown", padsShown_);
     in.field("musicvolume", musicvolume);
 }
 

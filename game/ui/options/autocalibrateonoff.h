@@ -110,6 +110,7 @@ private:
 
     void openControlPage(ControlPage p);
     KeysPage keysPage_;
+    int padsShown_ = 0;  // on the pad-test page, as last drawn
     bool swipedThisPass_ = false;  // the release of this pass ended a swipe: controls are inert
     bool frameRateShown_ = false;  // the counter as this behaviour last set it
     engine::gui::GuiSkinPtr scaledSkin_;

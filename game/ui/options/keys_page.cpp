@@ -145,7 +145,7 @@ void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
     y += rowH;
 }
 
-void KeysPage::drawPadTest(float& y, float width, float ux, float) {
+int KeysPage::drawPadTest(float& y, float width, float ux, float) {
     using engine::Input;
     const float rowH = rowHeight() * 0.8f;
     int shown = 0;
@@ -216,6 +216,7 @@ void KeysPage::drawPadTest(float& y, float width, float ux, float) {
     std::snprintf(t, sizeof t, "Tilt the game reads (g): x %+.2f  y %+.2f  z %+.2f", g.x, g.y, g.z);
     gui::label({0, y, width, rowH}, t);
     y += rowH;
+    return shown;
 }
 
 }  // namespace game

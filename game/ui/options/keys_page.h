@@ -43,7 +43,8 @@ public:
     bool update(engine::World& world);
     // The rows, inside the options window's list; `unit` scales the buttons.
     void drawKeys(float& y, float width, float unitX, float unitY);
-    static void drawPadTest(float& y, float width, float unitX, float unitY);
+    // Returns how many pads it showed.
+    static int drawPadTest(float& y, float width, float unitX, float unitY);
 
 private:
     void commit();
