@@ -101,7 +101,12 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
 
 std::string Font::findFile(std::string_view family, FontStyle style) {
     std::string found;
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+    // One configuration for the run (loading it reads every font folder's cache); fontconfig's
+    // calls are not all safe from several threads at once.
+    static std::mutex fcMutex;
+    std::lock_guard lock(fcMutex);
+    static FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, style == FontStyle::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -122,7 +127,6 @@ std::string Font::findFile(std::string_view family, FontStyle style) {
             FcPatternDestroy(match);
         }
         FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
     }
     if (!found.empty()) return found;
     // Without fontconfig's help: where distributions put DejaVu.
