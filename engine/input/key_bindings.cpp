@@ -34,7 +34,8 @@ bool KeyBindings::reserved(std::string_view key) {
     // Escape and Enter drive every menu, Tab walks the focus, F9..F12 are the window's own keys.
     static constexpr std::string_view kReserved[] = {"Escape", "F9",    "F10",          "F11", "F12",
                                                      "Return", "Enter", "Keypad Enter", "Tab", "AC Back"};
-    return std::any_of(std::begin(kReserved), std::end(kReserved), [&](std::string_view r) { return sameName(r, key); });
+    return std::any_of(std::begin(kReserved), std::end(kReserved),
+                       [&](std::string_view r) { return sameName(r, key); });
 }
 
 std::string_view KeyBindings::keyFor(std::string_view action) const {

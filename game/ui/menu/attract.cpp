@@ -51,8 +51,8 @@ bool anyPlayerInput(float stickThreshold) {
         if (name == "Mouse ScrollWheel" && v != 0) return true;
         // The mouse moved more than a nudge of the desk.
         if ((name == "Mouse X" || name == "Mouse Y") && std::fabs(v) >= stickThreshold) return true;
-        bool stick = name.ends_with(" Horizontal") || name.ends_with(" Vertical") || name == "Horizontal" ||
-                     name == "Vertical";
+        bool stick =
+            name.ends_with(" Horizontal") || name.ends_with(" Vertical") || name == "Horizontal" || name == "Vertical";
         if (stick && std::fabs(v) >= stickThreshold) return true;
     }
     return false;

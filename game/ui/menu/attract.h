@@ -30,11 +30,11 @@ public:
 // next stadium when a top stops or the match runs long, and leaves for the title on any input.
 class AttractDirector : public engine::Behaviour {
 public:
-    static constexpr float kLaunchAt = 1.0f;      // seconds after the scene loads
-    static constexpr float kMatchSeconds = 40;    // the longest one stadium is shown
-    static constexpr float kAfterStop = 3;        // the stopped top is shown this long
-    static constexpr float kStoppedSqr = 10;      // squared rad/s: a top below this is down
-    static constexpr float kStickInput = 0.5f;    // a stick pushed this far counts as input
+    static constexpr float kLaunchAt = 1.0f;    // seconds after the scene loads
+    static constexpr float kMatchSeconds = 40;  // the longest one stadium is shown
+    static constexpr float kAfterStop = 3;      // the stopped top is shown this long
+    static constexpr float kStoppedSqr = 10;    // squared rad/s: a top below this is down
+    static constexpr float kStickInput = 0.5f;  // a stick pushed this far counts as input
 
     engine::Ref<engine::GameObject> topA, topB;
     int stadium = 0;  // the StadiumStyle shown

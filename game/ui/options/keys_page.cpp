@@ -82,7 +82,9 @@ bool KeysPage::offer(const std::string& keyName) {
             message_ = keyName + " is already the key for " + engine::actionLabel(holder) + ". " +
                        engine::actionLabel(action) + " stays on " + std::string(bindings_.keyFor(action)) + ".";
             return false;
-        default: message_.clear(); return false;
+        default:
+            message_.clear();
+            return false;
     }
 }
 
@@ -121,7 +123,8 @@ void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
         const float th = gui::textHeight(shown, labelW, gui::skin().label);
         gui::label({0, y + std::max((rowH - th) / 2, 0.0f), labelW, th + 2}, shown);
         // Each button names its action, so that every one is a control of its own.
-        bool pressed = gui::button({labelW, y + 2, buttonW, rowH - 4}, mine ? "Press a key for " + name : "Rebind " + name);
+        bool pressed =
+            gui::button({labelW, y + 2, buttonW, rowH - 4}, mine ? "Press a key for " + name : "Rebind " + name);
         if (pressed && tookKeyInFrame_ != engine::World::current().time().frameCount) {
             if (mine)
                 cancel();
@@ -156,11 +159,12 @@ int KeysPage::drawPadTest(float& y, float width, float ux, float) {
         gui::label({0, y, width, rowH}, "Gamepad " + std::to_string(n));
         y += rowH;
         static constexpr const char* kAxes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
-        static constexpr const char* kAxisLabels[] = {"Left stick X", "Left stick Y", "Right stick X",
+        static constexpr const char* kAxisLabels[] = {"Left stick X",  "Left stick Y", "Right stick X",
                                                       "Right stick Y", "Left trigger", "Right trigger"};
         const float labelW = std::min(width * 0.35f, 200 * ux), barW = std::max(width - labelW - 80 * ux, 40.0f);
         for (int a = 0; a < 6; ++a) {
-            float v = std::clamp(Input::getAxis(engine::deviceControl(pad, std::string("Axis ") + kAxes[a])), -1.0f, 1.0f);
+            float v =
+                std::clamp(Input::getAxis(engine::deviceControl(pad, std::string("Axis ") + kAxes[a])), -1.0f, 1.0f);
             gui::label({0, y, labelW, rowH}, kAxisLabels[a]);
             Rect bar{labelW, y + rowH * 0.25f, barW, rowH * 0.5f};
             filled(bar, engine::Color(0.22f, 0.24f, 0.3f, 1));
@@ -176,17 +180,29 @@ int KeysPage::drawPadTest(float& y, float width, float ux, float) {
             gui::label({labelW + barW + 6, y, 80 * ux, rowH}, num);
             y += rowH;
         }
-        static constexpr const char* kButtons[] = {"a",        "b",         "x",          "y",          "back",
-                                                   "guide",    "start",     "leftstick",  "rightstick", "leftshoulder",
-                                                   "rightshoulder", "dpup", "dpdown",     "dpleft",     "dpright"};
+        static constexpr const char* kButtons[] = {"a",
+                                                   "b",
+                                                   "x",
+                                                   "y",
+                                                   "back",
+                                                   "guide",
+                                                   "start",
+                                                   "leftstick",
+                                                   "rightstick",
+                                                   "leftshoulder",
+                                                   "rightshoulder",
+                                                   "dpup",
+                                                   "dpdown",
+                                                   "dpleft",
+                                                   "dpright"};
         static constexpr const char* kButtonLabels[] = {"A",  "B",  "X",  "Y",  "Back", "Guide", "Start", "LS",
-                                                        "RS", "LB", "RB", "Up", "Down", "Left", "Right"};
+                                                        "RS", "LB", "RB", "Up", "Down", "Left",  "Right"};
         const float cell = std::max(width / 8, 40.0f);
         int col = 0;
         for (int b = 0; b < 15; ++b) {
             bool held = Input::getButton(engine::deviceControl(pad, std::string("Button ") + kButtons[b]));
-            filled({col * cell, y, cell - 4, rowH}, held ? engine::Color(1, 0.8f, 0.2f, 1) : engine::Color(0.25f, 0.26f, 0.32f, 1),
-                   kButtonLabels[b]);
+            filled({col * cell, y, cell - 4, rowH},
+                   held ? engine::Color(1, 0.8f, 0.2f, 1) : engine::Color(0.25f, 0.26f, 0.32f, 1), kButtonLabels[b]);
             if (++col == 8) {
                 col = 0;
                 y += rowH + 4;

@@ -15,7 +15,7 @@ TEST(KeyBindings, RebindRefusesReservedAndTakenKeysAndKeepsTheOldOne) {
     };
     const Case cases[] = {
         {"SteerLeft", "J", R::Bound, "", "J"},
-        {"SteerLeft", "A", R::Bound, "", "A"},        // its own key again
+        {"SteerLeft", "A", R::Bound, "", "A"},            // its own key again
         {"SteerLeft", "d", R::Taken, "SteerRight", "A"},  // names compare without case
         {"Fire1", "Space", R::Taken, "Launch", "Left Ctrl"},
         {"Launch", "Escape", R::Reserved, "", "Space"},

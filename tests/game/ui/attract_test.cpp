@@ -45,7 +45,11 @@ TEST_F(Attract, PadsPluggedInAndStickDriftAreNotInputButPressesAre) {
         {"pad button", [&] { s.pressButton("Pad1 Button a"); }, true},
         {"a key", [&] { s.pressButton("Key J"); }, true},
         {"escape", [&] { s.pressKey(engine::Key::Escape); }, true},
-        {"mouse", [&] { s.pointerDown({10, 10}); }, true},
+        {"mouse",
+         [&] {
+             s.pointerDown({10, 10});
+         },
+         true},
     };
     for (const Case& c : cases) {
         c.act();

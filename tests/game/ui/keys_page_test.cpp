@@ -28,7 +28,7 @@ protected:
 
 TEST_F(KeysPageTest, LoadingAHandEditedStoreNeverPutsTwoActionsOnOneKey) {
     store.setString("KeySteerLeft", "J");
-    store.setString("KeySteerRight", "J");  // taken by the earlier action: its default instead
+    store.setString("KeySteerRight", "J");   // taken by the earlier action: its default instead
     store.setString("KeyLaunch", "Escape");  // reserved: the default
     store.setString("KeyFire1", "D");        // the default of SteerRight, which is back on it
     engine::KeyBindings b = game::loadKeyBindings();
@@ -70,7 +70,8 @@ TEST_F(KeysPageTest, TheNextKeyIsTakenStoredAndAppliedAndRefusalsSayWhy) {
         EXPECT_TRUE(page.update(world)) << r.key;
         EXPECT_FALSE(page.waiting()) << r.key;
         EXPECT_EQ(page.message(), r.message);
-        EXPECT_EQ(store.getString(std::string("Key") + r.action), r.action == std::string("Fire2") ? "Left Alt" : "Space");
+        EXPECT_EQ(store.getString(std::string("Key") + r.action),
+                  r.action == std::string("Fire2") ? "Left Alt" : "Space");
     }
 
     page.resetToDefaults();
