@@ -15,6 +15,7 @@
 #include "game/scenes/scene_table.h"
 #include "game/ui/windows/replay_save.h"
 #include "game/services/catalogue.h"
+#include "game/ui/options/keys_page.h"
 
 namespace app {
 
@@ -80,6 +81,7 @@ Runtime::Runtime(const RuntimeOptions& o) {
 
     game::registerTemplates(*world_);
     game::registerScenes(*world_);
+    game::applyKeyBindings(*world_);
 }
 
 Runtime::~Runtime() {

@@ -6,7 +6,7 @@ set -euo pipefail
 KORVALIN_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev libimgui-dev libopenal-dev libkissfft-dev
-  libtweeny-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev fonts-dejavu-core libspdlog-dev
+  libtweeny-dev libsqlite3-dev libcurl4-openssl-dev libstb-dev fonts-dejavu-core libfontconfig-dev libspdlog-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils desktop-file-utils appstream ccache
 )

@@ -98,6 +98,15 @@ void Input::frameBegin(World& w) {
     for (auto& r : records_) state_.touches.push_back(r.touch);
 }
 
+std::string Input::keyPressedThisFrame() {
+    Input* in = current();
+    if (!in) return {};
+    for (auto& [name, b] : in->state_.buttons)
+        if (b.down && name.size() > kKeyButtonPrefix.size() && std::string_view(name).starts_with(kKeyButtonPrefix))
+            return name.substr(kKeyButtonPrefix.size());
+    return {};
+}
+
 // ---------------------------------------------------------------- Input: feed
 
 void Input::pointerPosition(Vector2 pixels) {

@@ -40,6 +40,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/input/key_bindings.h"
 
 namespace engine {
 
@@ -78,6 +79,9 @@ public:
     virtual void axis(std::string_view name, float value) = 0;
     virtual void button(std::string_view name, bool down) = 0;
     virtual void key(Key k, bool down) = 0;
+    // Which keyboard key does which action (see key_bindings.h); sources with a keyboard read it
+    // on every poll.
+    virtual const KeyBindings& keyBindings() const { return KeyBindings::defaults(); }
 };
 
 class InputSource {
@@ -168,6 +172,14 @@ public:
 
     const InputState& state() const { return state_; }
 
+    // The keyboard's action keys; the defaults until the game sets its own.
+    void setKeyBindings(KeyBindings b) { bindings_ = std::move(b); }
+    const KeyBindings& keyBindings() const override { return bindings_; }
+    // Every keyboard key is also a named button "Key <name>" ("Key A", "Key Space"): the name of
+    // one that went down this frame, or "" (what a "press a key" prompt waits for).
+    static std::string keyPressedThisFrame();
+    static constexpr std::string_view kKeyButtonPrefix = "Key ";
+
     void frameBegin(World& w) override;
 
     // ---- what behaviours read (the current world's input) ----
@@ -225,6 +237,7 @@ private:
     TouchRecord* record(int fingerId);
 
     InputState state_;
+    KeyBindings bindings_ = KeyBindings::defaults();
     std::vector<std::shared_ptr<InputSource>> sources_;
     std::shared_ptr<ScriptedInput> scripted_;
     InputRecorder* recorder_ = nullptr;

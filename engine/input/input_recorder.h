@@ -61,6 +61,8 @@ public:
     void axis(std::string_view n, float v) override { a_.axis(n, v), b_.axis(n, v); }
     void button(std::string_view n, bool down) override { a_.button(n, down), b_.button(n, down); }
     void key(Key k, bool down) override { a_.key(k, down), b_.key(k, down); }
+    // The first feed's bindings: a recording must not put the keyboard back on its defaults.
+    const KeyBindings& keyBindings() const override { return a_.keyBindings(); }
 
 private:
     InputFeed& a_;

@@ -172,12 +172,77 @@ void SdlInput::releaseAll(InputFeed& feed) {
     feed.button("Jump", false);
     launchKey_ = launchTrigger_ = false;
     feed.button("Launch", false);
+    for (const std::string& k : keysHeld_) feed.button(std::string(Input::kKeyButtonPrefix) + k, false);
+    keysHeld_.clear();
     keys1_.left = keys1_.right = keys1_.up = keys1_.down = false;
     keys2_.left = keys2_.right = keys2_.up = keys2_.down = false;
     feed.button("Keys1 Jump", false);
     feed.button("Keys2 Jump", false);
     for (auto& [id, p] : pads_)
         if (p.slot > 0) feed.button(deviceControl("Pad" + std::to_string(p.slot), "Jump"), false);
+}
+
+void SdlInput::boundKey(InputFeed& feed, const SDL_Keysym& key, bool down) {
+    // By position: the key where W is on a QWERTY keyboard is "W" on every layout, so AZERTY's
+    // Z Q S D steer as W A S D do. A key without a scancode goes by its key name.
+    const char* raw = key.scancode != SDL_SCANCODE_UNKNOWN ? SDL_GetScancodeName(key.scancode) : "";
+    if (!raw || !*raw) raw = SDL_GetKeyName(key.sym);
+    if (!raw || !*raw) return;
+    std::string name = raw;
+    // Every key as a named button, for "press a key" prompts; held ones are let go on focus loss.
+    feed.button(std::string(Input::kKeyButtonPrefix) + name, down);
+    if (down)
+        keysHeld_.insert(name);
+    else
+        keysHeld_.erase(name);
+
+    std::string_view action = feed.keyBindings().actionFor(name);
+    if (action == "SteerLeft") keys1_.left = down;
+    if (action == "SteerRight") keys1_.right = down;
+    if (action == "SteerUp") keys1_.up = down;
+    if (action == "SteerDown") keys1_.down = down;
+    if (action == "Launch") {
+        launchKey_ = down;
+        feed.button("Launch", down || launchTrigger_);
+        feed.button("Jump", down);
+        feed.button("Keys1 Jump", down);
+    }
+    if (action == "Fire1") {
+        fire1Key_ = down;
+        feed.button("Fire1", down || mouseHeld_[0]);
+    }
+    if (action == "Fire2") {
+        fire2Key_ = down;
+        feed.button("Fire2", down || mouseHeld_[1]);
+    }
+}
+
+void SdlInput::feedPadTest(InputFeed& feed) {
+    // Every pad's raw controls under "Padn Axis <axis>", "Padn Button <button>" and its sensor's
+    // reading (in g, the device's frame) under "Padn Tilt X/Y/Z", for the pad-test page.
+    for (auto& [id, p] : pads_) {
+        if (p.slot == 0) continue;
+        std::string pad = "Pad" + std::to_string(p.slot);
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+            const char* n = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(a));
+            if (!n) continue;
+            float v = std::clamp(float(SDL_GameControllerGetAxis(p.controller, SDL_GameControllerAxis(a))) / 32767.0f,
+                                 -1.0f, 1.0f);
+            feed.axis(deviceControl(pad, std::string("Axis ") + n), v);
+        }
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+            const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b));
+            if (!n) continue;
+            feed.button(deviceControl(pad, std::string("Button ") + n),
+                        SDL_GameControllerGetButton(p.controller, SDL_GameControllerButton(b)) != 0);
+        }
+        feed.button(deviceControl(pad, "Sensor"), p.accelerometer && p.accelSeen);
+        if (p.accelerometer && p.accelSeen) {
+            feed.axis(deviceControl(pad, "Tilt X"), p.accel.x);
+            feed.axis(deviceControl(pad, "Tilt Y"), p.accel.y);
+            feed.axis(deviceControl(pad, "Tilt Z"), p.accel.z);
+        }
+    }
 }
 
 void SdlInput::poll(InputFeed& feed) {
@@ -241,16 +306,8 @@ void SdlInput::poll(InputFeed& feed) {
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat) break;
-                // W/A/S/D by key position, so that other layouts (AZERTY's Z/Q/S/D) steer the same.
-                switch (e.key.keysym.scancode) {
-                    case SDL_SCANCODE_A: left_ = keys1_.left = down; break;
-                    case SDL_SCANCODE_D: right_ = keys1_.right = down; break;
-                    case SDL_SCANCODE_W: up_ = keys1_.up = down; break;
-                    case SDL_SCANCODE_S: down_ = keys1_.down = down; break;
-                    default: break;
-                }
+                boundKey(feed, e.key.keysym, down);
                 switch (e.key.keysym.sym) {
-                    case SDLK_SPACE: feed.button("Keys1 Jump", down); break;
                     case SDLK_LEFT: keys2_.left = down; break;
                     case SDLK_RIGHT: keys2_.right = down; break;
                     case SDLK_UP: keys2_.up = down; break;
@@ -264,28 +321,19 @@ void SdlInput::poll(InputFeed& feed) {
                     case SDLK_AC_BACK: feed.key(Key::Escape, down); break;
                     case SDLK_F10:
                     case SDLK_MENU: feed.key(Key::Menu, down); break;
-                    case SDLK_LEFT: feed.key(Key::Left, down); left_ = down; break;
-                    case SDLK_RIGHT: feed.key(Key::Right, down); right_ = down; break;
-                    case SDLK_UP: feed.key(Key::Up, down); up_ = down; break;
-                    case SDLK_DOWN: feed.key(Key::Down, down); down_ = down; break;
+                    case SDLK_LEFT: feed.key(Key::Left, down); break;
+                    case SDLK_RIGHT: feed.key(Key::Right, down); break;
+                    case SDLK_UP: feed.key(Key::Up, down); break;
+                    case SDLK_DOWN: feed.key(Key::Down, down); break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER: feed.key(Key::Enter, down); break;
                     case SDLK_TAB: feed.key(Key::Tab, down); break;
-                    case SDLK_LCTRL:
-                        fire1Key_ = down;
-                        feed.button("Fire1", down || mouseHeld_[0]);
-                        break;
-                    case SDLK_LALT:
-                        fire2Key_ = down;
-                        feed.button("Fire2", down || mouseHeld_[1]);
-                        break;
-                    case SDLK_SPACE:
-                        feed.button("Jump", down);
-                        launchKey_ = down;
-                        feed.button("Launch", down || launchTrigger_);
-                        break;
                     default: break;
                 }
+                left_ = keys1_.left || keys2_.left;
+                right_ = keys1_.right || keys2_.right;
+                up_ = keys1_.up || keys2_.up;
+                down_ = keys1_.down || keys2_.down;
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: {
@@ -419,6 +467,7 @@ void SdlInput::poll(InputFeed& feed) {
         feed.axis("Mouse Y", mouseDy * mouseAxisScale);
         axesMoved_ = mouseDx != 0 || mouseDy != 0;
     }
+    feedPadTest(feed);
     // The wheel too: notches turned this frame (up positive), zero once it rests.
     if (wheel != 0 || wheelMoved_) {
         feed.axis("Mouse ScrollWheel", wheel);

@@ -3,11 +3,15 @@
 // game expects a phone to behave.
 //   mouse              -> primary pointer (buttons 0..2), and touch 0 while no finger is down
 //   fingers            -> touches with phases
-//   gamepad accelerometer (where the pad has one) -> device acceleration in g (face up at rest:
-//                      (0, 0, -1)) and orientation; the left stick and the keys too with keysTilt
-//   arrows / WASD, left stick -> "Horizontal", "Vertical"; mouse motion -> "Mouse X", "Mouse Y"
-//   right mouse / Left Alt -> "Fire2"; left mouse / Left Ctrl -> "Fire1"; Space -> "Jump"
+//   gamepad accelerometer (where the pad has one), else its left stick, else arrows / WASD
+//                      -> device acceleration in g (face up at rest: (0, 0, -1)) and orientation
+//   arrows / the steer keys, left stick -> "Horizontal", "Vertical"; mouse -> "Mouse X", "Mouse Y"
+//   keys are bound by position (SDL's scancode names), so AZERTY's Z Q S D steer as W A S D do
 //   Space / right trigger -> "Launch" (held: draws the launcher's cord)
+//   the keys of the input module's KeyBindings (default W S A D, Space, Left Ctrl, Left Alt) steer
+//   and press "Launch" (with "Jump"), "Fire1", "Fire2"; right / left mouse also "Fire2" / "Fire1"
+//   every key also as the named button "Key <SDL key name>"
+//   each pad's raw axes, buttons and sensor -> "Padn Axis leftx", "Padn Button a", "Padn Tilt X"
 //   Escape (and the Android back key) -> back; F10 -> menu
 //   per device (input.h): W A S D / Space -> "Keys1 ..."; arrows / Enter -> "Keys2 ...";
 //   pad n's left stick / A -> "Padn Horizontal", "Padn Vertical", "Padn Jump", plus "Padn Connected"
@@ -17,6 +21,8 @@
 #include <functional>
 #include <string>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -76,6 +82,9 @@ private:
     void closePad(SDL_JoystickID id);
     int fingerSlot(SDL_FingerID id, bool create);
     void releaseAll(InputFeed& feed);
+    void boundKey(InputFeed& feed, const SDL_Keysym& key, bool down);
+    void feedPadTest(InputFeed& feed);
+    std::set<std::string> keysHeld_;
 
     SDL_Window* window_;
     std::vector<SDL_Event> pending_;

@@ -1,6 +1,7 @@
 #pragma once
 // Fonts rasterised into atlas textures on the CPU, and text layout. Screen texts, 3D texts and
 // hit tests all measure through here, so the headless game lays out text exactly as it is drawn.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,9 +35,17 @@ public:
     ~Font();
     // Loads a TrueType file; nullptr (and a log line) when it cannot be read.
     static std::shared_ptr<Font> load(const std::string& path);
-    // The game's face (DejaVu Sans). When the file is missing, text still lays out with
-    // approximate metrics but draws nothing.
+    // The game's face (DejaVu Sans, found by findFile). When no file is found, text still lays
+    // out with approximate metrics but draws nothing.
     static std::shared_ptr<Font> builtin(FontStyle style = FontStyle::Normal);
+    // The file of the installed font closest to the family ("DejaVu Sans", "DejaVu Sans Mono"), as
+    // fontconfig matches it on any distribution; then the usual DejaVu folders; "" when neither
+    // has one.
+    static std::string findFile(std::string_view family, FontStyle style = FontStyle::Normal);
+    // The character drawn for one the font has no glyph for (U+FFFD, or '?' without one).
+    static constexpr uint32_t kReplacement = 0xFFFD;
+    // Whether the laid-out text can show the character itself (false: the replacement stands in).
+    bool hasGlyph(uint32_t codepoint) const;
 
     bool valid() const { return !ttf_.empty(); }
     // Text is UTF-8; '\n' breaks lines. Sizes are clamped to 6..160 pixels.

@@ -3,12 +3,20 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/render/font.h"
+
 namespace game::content {
 
 std::vector<std::string> fontSearchPaths(FontStyle style) {
     const std::string file = style == FontStyle::Bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    // Debian's location first; the second is where other distributions put the same package.
-    return {"/usr/share/fonts/truetype/dejavu/" + file, "/usr/share/fonts/TTF/" + file};
+    // What fontconfig finds first, on any distribution; then the usual folders of the package.
+    std::vector<std::string> paths;
+    std::string found = engine::Font::findFile("DejaVu Sans", style == FontStyle::Bold ? engine::FontStyle::Bold
+                                                                                       : engine::FontStyle::Normal);
+    if (!found.empty()) paths.push_back(found);
+    paths.push_back("/usr/share/fonts/truetype/dejavu/" + file);
+    paths.push_back("/usr/share/fonts/TTF/" + file);
+    return paths;
 }
 
 std::string fontPath(FontStyle style) {

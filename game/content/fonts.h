@@ -1,6 +1,6 @@
 #pragma once
-// The interface fonts: DejaVu Sans from the system's fonts-dejavu-core package. The game ships
-// no font files of its own; the renderer rasterises these.
+// The interface fonts: DejaVu Sans as fontconfig finds it (fonts-dejavu-core on Debian). The game
+// ships no font files of its own; the renderer rasterises these.
 #include <string>
 #include <vector>
 

@@ -9,6 +9,7 @@
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 #include "game/scenes/attack_templates.h"
+#include "game/scenes/attract_scene.h"
 #include "game/scenes/career/career_pages.h"
 #include "game/scenes/cube_stadium.h"
 #include "game/scenes/demo_scene.h"
@@ -99,6 +100,7 @@ std::span<const SceneEntry> sceneTable() {
         {60, "ServicesShowUpdate", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Update); }},
         {61, "ServicesShowFireworks", [](World& w) { s::buildServicesShowcase(w, s::ServicesShow::Fireworks); }},
         {62, "versus", s::buildVersusArena},
+        {63, "attract", s::buildAttractScene},
     };
     return table;
 }

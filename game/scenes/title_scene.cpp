@@ -6,6 +6,7 @@
 #include "game/scenes/scenes.h"
 #include "game/scenes/services/menu_services.h"
 #include "game/ui/help/info.h"
+#include "game/ui/menu/attract.h"
 #include "game/ui/menu/background.h"
 #include "game/ui/menu/menu.h"
 #include "game/ui/retained/retained.h"
@@ -16,7 +17,7 @@
 namespace game::scenes {
 
 // The start-up screen, the game's front door: a short reel, then any press leads into the main
-// menu. Its initialiser writes the first-start defaults and migrations, and its unlocker grants
+// menu; left alone for half a minute it plays attract matches (game/ui/menu/attract.h). Its initialiser writes the first-start defaults and migrations, and its unlocker grants
 // the free parts.
 void buildTitleScene(engine::World& world) {
     engine::GameObject& cam = world.create("Main Camera");
@@ -56,6 +57,9 @@ void buildTitleScene(engine::World& world) {
     title.add<instantiate>();
     title.add<MenuContinue>();
     title.add<TouchToContinue>();
+    // Left alone, the title plays demonstration matches until someone touches something. On an
+    // object of its own: the title's initialisers may remove theirs on a later visit.
+    world.create("Attract timer").add<AttractTimer>();
     world.create("Background").add<backinst>();
     world.create("Start reel").add<playmovie>();
     engine::GameObject& hint = world.create("Press text");

@@ -132,4 +132,9 @@ std::string legacyPartKey(PartKind kind, int n);
 // Series won by each player colour: "VersusWins" + "Red", "Blue", "Green", "Yellow" (i).
 inline constexpr const char* kVersusWinsPrefix = "VersusWins";
 
+// ---- desktop keys ----
+// The keyboard key of each action, by the desktop's key name ("A", "Space", "Left Ctrl") (s):
+// "Key" + the action ("KeySteerLeft", "KeyLaunch", "KeyFire1"); absent: the action's default.
+inline constexpr const char* kKeyBindingPrefix = "Key";
+
 }  // namespace game::keys

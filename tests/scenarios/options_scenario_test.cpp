@@ -103,3 +103,43 @@ TEST(OptionsScenario, TheScreensTabsOpenTheirWindowsAndEscapeShutsThemFirst) {
     EXPECT_EQ(field(snapshotObject(r, "graphics open", "Options screen"), "showvideo"), 1);
     EXPECT_EQ(r.find("scene")->asString(), "mainmenu2");
 }
+
+namespace {
+
+std::string textField(const Value* object, const std::string& name) {
+    const Value* f = object ? object->find("fields") : nullptr;
+    const Value* v = f ? f->find(name) : nullptr;
+    return v && v->isString() ? v->asString() : std::string("<missing>");
+}
+
+std::string storeText(const Value& report, const std::string& key) {
+    const Value* v = storeValue(report, key);
+    const Value* s = v ? v->find("string") : nullptr;
+    return s ? s->asString() : std::string("<missing>");
+}
+
+}  // namespace
+
+TEST(OptionsScenario, KeysAreReboundByTheNextKeyAndTakenOrReservedOnesAreRefused) {
+    Value r = runScenarioReport("keys_rebind.json");
+    const Value* bound = snapshotObject(r, "bound", "options");
+    EXPECT_EQ(textField(bound, "controlPage"), "Keys");
+    EXPECT_EQ(textField(bound, "keysMessage"), "Steer Left: J");
+    // K is Fire 2's (from the store), so Fire 1 keeps its key.
+    EXPECT_EQ(textField(snapshotObject(r, "taken", "options"), "keysMessage"),
+              "K is already the key for Fire 2. Fire 1 stays on Left Ctrl.");
+    EXPECT_EQ(textField(snapshotObject(r, "reserved", "options"), "keysMessage"),
+              "F12 is kept for the menus and the window. Launch stays on Space.");
+    // Escape on the page goes back to the Controls page, not out of the window.
+    const Value* back = snapshotObject(r, "back", "options");
+    EXPECT_EQ(textField(back, "controlPage"), "Main");
+    EXPECT_EQ(field(back, "showcontrol"), 1);
+    EXPECT_EQ(textField(snapshotObject(r, "pads", "options"), "controlPage"), "PadTest");
+    // A pad plugged in shows up on the open page.
+    EXPECT_EQ(field(snapshotObject(r, "no pad", "options"), "padsShown"), 0);
+    EXPECT_EQ(field(snapshotObject(r, "pads", "options"), "padsShown"), 1);
+    EXPECT_EQ(storeText(r, "KeySteerLeft"), "J");
+    EXPECT_EQ(storeText(r, "KeyFire1"), "Left Ctrl");
+    EXPECT_EQ(storeText(r, "KeyLaunch"), "Space");
+    EXPECT_EQ(storeText(r, "KeyFire2"), "K");
+}

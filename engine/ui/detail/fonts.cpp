@@ -6,24 +6,26 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/font.h"
 
 namespace engine::ui::detail {
 namespace {
 
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 // Reference sizes of the atlas: the layout scale goes up to about 1.7 and titles are larger, so the
 // steps cover 10 to 48 pixels with little blur when scaling down.
 constexpr std::array<float, 6> kSizes = {12, 16, 21, 28, 36, 48};
 
+// Looked up through fontconfig, so any distribution's files are found; DejaVu is preferred and
+// fontconfig's closest match stands in where it is not installed.
 struct Family {
-    const char* file;
+    const char* name;
     gui::GuiFont family;
     bool bold;
 };
 constexpr std::array<Family, 3> kFamilies = {{
-    {"DejaVuSans.ttf", gui::GuiFont::Sans, false},
-    {"DejaVuSans-Bold.ttf", gui::GuiFont::Sans, true},
-    {"DejaVuSansMono.ttf", gui::GuiFont::Mono, false},
+    {"DejaVu Sans", gui::GuiFont::Sans, false},
+    {"DejaVu Sans", gui::GuiFont::Sans, true},
+    {"DejaVu Sans Mono", gui::GuiFont::Mono, false},
 }};
 
 struct Atlas {
@@ -32,8 +34,10 @@ struct Atlas {
     bool dejaVu = false;
 };
 
-// Latin-1 plus the punctuation, currency and arrows that texts of the game use.
-const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2010, 0x2044, 0x20AC, 0x20AC, 0x2190, 0x2195, 0x25B2, 0x25BC, 0};
+// Latin-1 plus the punctuation, currency and arrows that texts of the game use, Latin Extended-A,
+// Greek and Cyrillic for player names, and U+FFFD, which ImGui then draws for anything else.
+const ImWchar kRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2010, 0x2044,
+                           0x20AC, 0x20AC, 0x2190, 0x2195, 0x25B2, 0x25BC, 0xFFFD, 0xFFFD, 0};
 
 Atlas& build() {
     static Atlas a;
@@ -42,8 +46,10 @@ Atlas& build() {
         a.atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
         bool all = true;
         for (size_t f = 0; f < kFamilies.size(); ++f) {
-            std::string path = std::string(kFontDir) + kFamilies[f].file;
-            bool exists = std::filesystem::exists(path);
+            std::string path = Font::findFile(kFamilies[f].name, kFamilies[f].bold ? FontStyle::Bold : FontStyle::Normal);
+            std::error_code ec;
+            bool exists = !path.empty() && std::filesystem::is_regular_file(path, ec);
+            if (exists) log::info(std::string("interface font: ") + path);
             all = all && exists;
             for (size_t s = 0; s < kSizes.size(); ++s) {
                 ImFontConfig cfg;
@@ -61,7 +67,7 @@ Atlas& build() {
             }
         }
         a.dejaVu = all;
-        if (!all) log::warn("interface: DejaVu fonts not found in /usr/share/fonts/truetype/dejavu, using the built-in font");
+        if (!all) log::warn("interface: no DejaVu (or other outline) font found through fontconfig, using the built-in font");
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         a.atlas.GetTexDataAsRGBA32(&pixels, &w, &h);

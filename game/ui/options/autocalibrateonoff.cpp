@@ -113,6 +113,7 @@ void autocalibrateonoff::start() {
         default: break;
     }
     frameRateShown_ = world().device().showFrameRate;
+    keysPage_.reload();
 }
 
 void autocalibrateonoff::CheckRes() {
@@ -122,8 +123,16 @@ void autocalibrateonoff::CheckRes() {
 }
 
 void autocalibrateonoff::update() {
-    // Escape shuts the open window first; the screen's own Escape leaves once none is open.
-    if (anyWindowOpen() && engine::Input::getKeyDown(engine::Key::Escape)) Close();
+    // A key taken by a rebinding is that and nothing else (Escape then only refuses itself).
+    bool keyTaken = showcontrol && controlPage == ControlPage::Keys && keysPage_.update(world());
+    // Escape shuts the open window first (a Controls sub-page returns to the Controls page); the
+    // screen's own Escape leaves once none is open.
+    if (!keyTaken && anyWindowOpen() && engine::Input::getKeyDown(engine::Key::Escape)) {
+        if (showcontrol && !showaudio && !showvideo && controlPage != ControlPage::Main)
+            openControlPage(ControlPage::Main);
+        else
+            Close();
+    }
     apply();
     swipe();
 }
@@ -299,6 +308,8 @@ void autocalibrateonoff::Close() {
     else if (showcontrol)
         showcontrol = false;
     click();
+    controlPage = ControlPage::Main;
+    keysPage_.cancel();
     scrollPosition.y = 0;
     scrollPositionL = 0;
     bTranslating = false;
@@ -427,8 +438,42 @@ void autocalibrateonoff::DoWindowA(int) {
     });
 }
 
+void autocalibrateonoff::openControlPage(ControlPage p) {
+    click();
+    keysPage_.cancel();
+    keysPage_.reload();
+    controlPage = p;
+    scrollPosition.y = 0;
+    scrollPositionL = 0;
+    bTranslating = false;
+}
+
 void autocalibrateonoff::DoWindowC(int) {
+    if (controlPage != ControlPage::Main) {
+        list([this](float& y, float width) {
+            const float bw = 240 * scale.x, bh = 32 * scale.y;
+            if (gui::button({0, y, bw, bh}, "Back to Controls")) openControlPage(ControlPage::Main);
+            y += bh + 8;
+            if (controlPage == ControlPage::Keys)
+                keysPage_.drawKeys(y, width, scale.x, scale.y);
+            else
+                padsShown_ = KeysPage::drawPadTest(y, width, scale.x, scale.y);
+            if (gui::button({0, y + 4, bw, bh}, controlPage == ControlPage::Keys ? "Pad Test" : "Keys and Gamepad"))
+                openControlPage(controlPage == ControlPage::Keys ? ControlPage::PadTest : ControlPage::Keys);
+            y += bh + 8;
+        });
+        return;
+    }
     list([this](float& y, float width) {
+        // The keyboard's and the pads' pages sit beside the first button: on a desktop they are
+        // what one looks for, and the rows below keep their places.
+        {
+            const float bw = 240 * scale.x, bh = 32 * scale.y, gap = 12;
+            const float kw = std::min(bw * 0.75f, std::max((width - bw - 2 * gap) * 0.6f, 1.0f));
+            const float pw = std::min(bw * 0.5f, std::max(width - bw - kw - 2 * gap, 1.0f));
+            if (gui::button({bw + gap, y, kw, bh}, "Keys and Gamepad")) openControlPage(ControlPage::Keys);
+            if (gui::button({bw + kw + 2 * gap, y, pw, bh}, "Pad Test")) openControlPage(ControlPage::PadTest);
+        }
         if (gui::button({0, y, 240 * scale.x, 32 * scale.y}, "Calibrate Accelerometer")) {
             click();
             Vector3 a = engine::Input::acceleration();
@@ -452,6 +497,7 @@ void autocalibrateonoff::DoWindowC(int) {
         noteRow(y, width, "Swap the launcher 180 degrees to use with left hand");
         vibrate = toggleRow(y, width, vibrate, "Vibration");
         noteRow(y, width, "Uses the vibration motor for collision effects. (It may be a bit too powerful on some devices)");
+
         if (gui::button({0, y, 240 * scale.x, 32 * scale.y}, "Close")) Close();
         y += 32 * scale.y;
     });
@@ -468,6 +514,10 @@ void autocalibrateonoff::inspect(engine::Inspector& in) const {
     in.field("fpsV", int(fpsV));
     in.field("targetFrameRate", world().time().targetFrameRate);
     in.field("sensitivity", sensitivity);
+    in.field("controlPage", controlPage == ControlPage::Keys ? "Keys" : controlPage == ControlPage::PadTest ? "PadTest" : "Main");
+    in.field("rebinding", keysPage_.waitingFor());
+    in.field("keysMessage", keysPage_.message());
+    in.field("padsShown", padsShown_);
     in.field("musicvolume", musicvolume);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/world.h"
 #include "engine/ui/skin.h"
+#include "game/ui/options/keys_page.h"
 
 namespace game {
 
@@ -38,6 +39,9 @@ public:
     engine::GameObject* musicvol = nullptr;  // looked up by name every frame it is used
 
     bool showvideo = true, showcontrol = true, showaudio = true;
+    // Which page the Controls window shows: its own options, "Keys and Gamepad" or "Pad Test".
+    enum class ControlPage { Main, Keys, PadTest };
+    ControlPage controlPage = ControlPage::Main;
 
     float originalWidth = 640, originalHeight = 360;
     engine::Vector2 scale{0, 0};
@@ -104,6 +108,9 @@ private:
     void noteRow(float& y, float width, const char* text);
     void valueRow(float& y, float width, const std::string& text);
 
+    void openControlPage(ControlPage p);
+    KeysPage keysPage_;
+    int padsShown_ = 0;  // on the pad-test page, as last drawn
     bool swipedThisPass_ = false;  // the release of this pass ended a swipe: controls are inert
     bool frameRateShown_ = false;  // the counter as this behaviour last set it
     engine::gui::GuiSkinPtr scaledSkin_;

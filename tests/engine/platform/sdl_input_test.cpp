@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_recorder.h"
 #include "engine/platform/sdl_input.h"
 #include "tests/engine/platform/xvfb.h"
 
@@ -296,3 +297,42 @@ TEST_F(SdlInputFixture, KeyboardHalvesAreSeparateDevices) {
 }
 
 }  // namespace
+
+TEST_F(SdlInputFixture, ReboundKeysSteerAndFireAndTheOldOnesGoQuiet) {
+    // Matches are recorded for their replays: the recording must see the rebound keys too.
+    InputRecorder recorder;
+    input->setRecorder(&recorder);
+    KeyBindings b = KeyBindings::defaults();
+    ASSERT_EQ(b.rebind("SteerLeft", "J"), KeyBindings::Result::Bound);
+    ASSERT_EQ(b.rebind("Fire1", "K"), KeyBindings::Result::Bound);
+    input->setKeyBindings(b);
+
+    key(SDLK_a, true);  // the old steer-left key
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+    EXPECT_TRUE(Input::getButtonDown("Key A"));  // still named, for prompts
+    key(SDLK_a, false);
+    key(SDLK_j, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::getAxis("Keys1 Horizontal"), -1.0f);
+    EXPECT_EQ(Input::keyPressedThisFrame(), "J");
+    key(SDLK_j, false);
+    key(SDLK_k, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+    EXPECT_TRUE(Input::getButtonDown("Fire1"));
+    key(SDLK_k, false);
+    key(SDLK_SPACE, true);
+    frame();
+    EXPECT_TRUE(Input::getButtonDown("Launch"));
+    EXPECT_TRUE(Input::getButtonDown("Keys1 Jump"));
+    EXPECT_FALSE(Input::getButton("Fire1"));
+    // The arrows steer whatever the table says, and move the menus' focus.
+    key(SDLK_SPACE, false);
+    key(SDLK_RIGHT, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);
+    EXPECT_TRUE(Input::getKeyDown(Key::Right));
+    input->setRecorder(nullptr);
+}

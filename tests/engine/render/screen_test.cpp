@@ -121,12 +121,14 @@ TEST(Font, LayoutMeasuresLinesAndAligns) {
 TEST(Font, Utf8AndUnknownCharacters) {
     auto f = Font::builtin();
     ASSERT_TRUE(f->valid());
-    // Latin-1 letters are in the atlas; anything else draws as '?', broken sequences too.
+    // Latin-1 letters are in the atlas; anything else draws as the replacement character U+FFFD,
+    // broken sequences too.
     EXPECT_EQ(f->layout("Caf\xC3\xA9", 20).quads.size(), 4u);
     Font::Layout unknown = f->layout("\xE2\x98\x83", 20);  // a snowman
-    Font::Layout question = f->layout("?", 20);
+    Font::Layout replacement = f->layout("\xEF\xBF\xBD", 20);
     ASSERT_EQ(unknown.quads.size(), 1u);
-    EXPECT_FLOAT_EQ(unknown.width, question.width);
+    EXPECT_FLOAT_EQ(unknown.width, replacement.width);
+    EXPECT_FLOAT_EQ(f->layout("\xC3", 20).width, replacement.width);
     EXPECT_EQ(f->layout("a\xC3", 20).quads.size(), 2u);
     // The atlas holds coverage in alpha over white.
     TexturePtr atlas = f->atlas(20);
