@@ -47,6 +47,15 @@ PICTURES = {
     "workshop": scene("workshop", 2, RICH),
     "topselect": steps("workshop", {"tap": "Select"}, {"wait": 1.2}, store=RICH),
     "market": steps("market", {"tap": "AttackRing"}, {"wait": 1.0}, store=RICH),
+    "market_dialog": steps("market", {"tap": "AttackRing"}, {"wait": 0.3}, {"tap": "Offer Attack5"}, {"wait": 0.5},
+                           store=RICH),
+    "market_tops": steps("market", {"tap": "Prebuilt"}, {"wait": 1.0}, store=RICH),
+    "credits": steps("mainmenu2", {"tap": "Credits"}, {"wait": 2.0}),
+    "update": scene("ServicesShowUpdate", 1.5),
+    "fireworks": scene("ServicesShowFireworks", 1.2),
+    "keys": steps("options", {"tap": "Controls"}, {"wait": 0.4}, {"press": "Keys and Gamepad"}, {"wait": 0.4}),
+    "options_audio": steps("options", {"tap": "Audio"}, {"wait": 0.5}),
+    "cube_arcade": match("ArcadeCircle8", 12, store=RICH),
     "career": scene("career", 2),
     "regional": scene("career2", 2),
     "options_graphics": steps("options", {"tap": "Graphics"}, {"wait": 0.5}),
@@ -65,10 +74,10 @@ for n, arena in enumerate(["arena1", "arena2", "arena3", "arena4", "arena5", "se
 # Pictures shown side by side in one file: (file, [pictures], tile width).
 SHEETS = [
     ("stadiums", ["stadium%d" % n for n in range(1, 9)], 4),
-    ("services", ["achievements", "leaderboard", "consent", "reel"], 2),
-    ("options", ["options_graphics", "options_controls"], 2),
+    ("services", ["achievements", "leaderboard", "consent", "reel", "update", "fireworks"], 2),
+    ("options", ["options_graphics", "options_audio", "options_controls", "keys"], 2),
     ("career", ["career", "regional"], 2),
-    ("shop", ["workshop", "topselect", "market"], 3),
+    ("shop", ["workshop", "topselect", "market", "market_dialog", "market_tops", "credits"], 3),
     ("versus", ["versus_lobby", "versus"], 2),
     ("match", ["match_launch", "match_fight", "pause", "result"], 2),
     ("menus", ["title", "mainmenu", "stadiumselect", "loading"], 2),
@@ -111,7 +120,7 @@ def main():
         out = os.path.join(args.out, sheet + ".jpg")
         subprocess.run(["convert"] + rows + ["-append", "-quality", "78", "-strip", out], check=True)
         print(out)
-    for name in ("arcade", "help"):
+    for name in ("arcade", "help", "cube_arcade"):
         if name in made:
             out = os.path.join(args.out, name + ".jpg")
             subprocess.run(["convert", made[name], "-resize", "960x540", "-quality", "80", "-strip", out], check=True)
