@@ -56,7 +56,7 @@ void AIforcearcade::fixedUpdate() {
 void AIforcearcade::check() {
     if (tgrigi && tgrigi->angularVelocity().sqrMagnitude() < kStoppedSqr && tr) tr->gameObject().setActive(false);
     if (rigi && rigi->angularVelocity().sqrMagnitude() < kStoppedSqr) {
-        addToCounter(keys::kStopped);
+        if (countsStop) addToCounter(keys::kStopped);
         cancelInvoke("random");
         cancelInvoke("attack");
         cancelInvoke("evade");

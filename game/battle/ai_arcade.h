@@ -32,6 +32,9 @@ bool isMultiplayerScene();
 // delay are AIforce's own.
 struct AIforcearcade : AIforce {
     int32_t direction = 1;
+    // Cleared when the arcade run ends: a top that spins down behind the results was not
+    // stopped by the player and goes uncounted.
+    bool countsStop = true;
 
     static constexpr float kFirstDelay = 1.0f;
     static constexpr float kCheckInterval = 0.7f;

@@ -53,6 +53,13 @@ void score::start() {
                 if (energyBar) energyFull = int32_t(std::trunc(energyBar->pixelInset.width));
                 energyAnim = barObj.getComponent<EnergyBarPulse>();
             }
+        if (energyPerHit > 0)
+            if (engine::GameObject* top = findWithTag("Player")) {
+                auto* earner = top->getComponent<EnergyOnHit>();
+                if (!earner) earner = &top->add<EnergyOnHit>();
+                earner->counter = this;
+                earner->perHit = energyPerHit;
+            }
     }
 }
 

@@ -22,7 +22,11 @@ struct score : engine::Behaviour {
     int32_t energyFull = 0;
     engine::Ref<EnergyBarPulse> energyAnim;
     bool end = false;
+    // Energy the player's top earns per clash with an opponent (see EnergyOnHit); the arcade
+    // stadiums pay for opponents spun down instead and set it to 0.
+    float energyPerHit = kEnergyPerHit;
 
+    static constexpr float kEnergyPerHit = 5.0f;
     static constexpr float kFirstPoint = 5.5f, kPointInterval = 0.4f;
     static constexpr float kFill = 0.035f;    // per physics step
     static constexpr float kDrain = -0.01f;   // per physics step while an attack runs

@@ -4,6 +4,9 @@
 
 #include "engine/core/inspector.h"
 #include "engine/core/world.h"
+#include "game/battle/score.h"
+#include "game/battle/sparks.h"
+#include "game/state/state_manager.h"
 
 namespace game {
 
@@ -27,5 +30,22 @@ void EnergyBarPulse::update() {
 }
 
 void EnergyBarPulse::inspect(engine::Inspector& in) const { in.field("playing", playing_); }
+
+void EnergyOnHit::onCollisionEnter(const engine::Collision& c) {
+    if (!counter || perHit <= 0 || StateManager::specialAttack) return;
+    engine::GameObject* other = c.gameObject.get();
+    if (!other || !(other->compareTag("AI") || other->compareTag("Versus"))) return;
+    if (c.relativeVelocity.sqrMagnitude() < sparks::kHitThreshold) return;
+    const double now = world().time().time;
+    if (now - lastPaid_ < double(minGap)) return;
+    lastPaid_ = now;
+    ++hits;
+    counter->UpdateEnergy(perHit);
+}
+
+void EnergyOnHit::inspect(engine::Inspector& in) const {
+    in.field("perHit", perHit);
+    in.field("hits", hits);
+}
 
 }  // namespace game

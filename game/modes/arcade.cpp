@@ -54,11 +54,17 @@ void ArcadeTop::check() {
     StateManager::playing = false;
     // The run's points stop here, so the result books what the player saw at the end.
     if (score) score->finished();
+    endRun();
     if (finished) finished->setActive(true);
     engine::Time& t = world().time();
     t.timeScale = kSlowMotion;
     t.fixedDeltaTime = kSlowMotionStep;
     state = 0;
+}
+
+void ArcadeTop::endRun() {
+    for (ArcadeTopLauncher* stream : world().findObjectsOfType<ArcadeTopLauncher>()) stream->stop();
+    for (AIforcearcade* opponent : world().findObjectsOfType<AIforcearcade>()) opponent->countsStop = false;
 }
 
 void ArcadeTop::inspect(engine::Inspector& in) const { in.field("state", state); }
@@ -68,8 +74,9 @@ void ArcadeTop::inspect(engine::Inspector& in) const { in.field("state", state);
 void ArcadeTopLauncher::awake() { startRoutine(stream()); }
 
 engine::Routine ArcadeTopLauncher::stream() {
-    for (;;) {
+    while (running) {
         co_await engine::waitSeconds(interval);
+        if (!running) break;
         engine::Random& rnd = world().random();
         if (!tops.empty()) {
             const engine::Transform& from = tr ? *tr : transform();
@@ -83,7 +90,13 @@ engine::Routine ArcadeTopLauncher::stream() {
     }
 }
 
+void ArcadeTopLauncher::stop() {
+    running = false;
+    stopAllRoutines();
+}
+
 void ArcadeTopLauncher::inspect(engine::Inspector& in) const {
+    in.field("running", running);
     in.field("interval", interval);
     in.field("launched", launched);
 }

@@ -61,6 +61,9 @@ struct ArcadeTop : engine::Behaviour {
 
     void check();
     engine::Routine arm();
+    // What ends with the run besides the points: the stream of opponents, and the opponents'
+    // tally of tops spun down (those left in the bowl spin down behind the results, not by play).
+    void endRun();
 
     const engine::Invocables& invocables() const override;
 };
@@ -77,8 +80,11 @@ struct ArcadeTopLauncher : engine::Behaviour {
     void inspect(engine::Inspector& in) const override;
 
     engine::Routine stream();
+    // The run is over: no more tops come in behind the results.
+    void stop();
     // The tops launched so far, for inspection.
     int32_t launched = 0;
+    bool running = true;
 };
 
 }  // namespace game

@@ -103,6 +103,7 @@ score& scoreCounter(engine::World& world) {
     label.dropShadow = true;
     auto& counter = o.add<score>();
     counter.text = &label;
+    counter.energyPerHit = 0;  // a run's energy comes from the opponents it spins down
     return counter;
 }
 

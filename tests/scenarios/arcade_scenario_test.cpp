@@ -232,3 +232,33 @@ TEST(ArcadeScenario, AnOpponentComesThroughTheHoopIntoTheBowlAndHuntsThePlayer) 
     }
     EXPECT_EQ(opponents, 1);
 }
+
+TEST(ArcadeScenario, TheStreamStopsWithTheRunAndNoTopSpunDownBehindTheResultsIsCounted) {
+    // No pull: the run ends at 5.2 s, just after the first opponent came in at 5 s. That one spins
+    // down behind the results in slow motion and goes; nothing else comes in.
+    const std::string file = tempFile("arcade_stream_end.json", R"({"scene": "title", "seed": 2,
+        "store": {"Stopped": {"int": 12}},
+        "steps": [{"wait": 0.3}, {"load": "ArcadeCircle1"}, {"wait": 5.4}, {"snapshot": "end"},
+                  {"wait": 40}, {"snapshot": "s0"}, {"wait": 40}, {"snapshot": "s1"},
+                  {"wait": 40}, {"snapshot": "s2"}, {"wait": 40}, {"snapshot": "s3"}]})");
+    Value r = runScenarioReport(file);
+    auto opponents = [](const Sample& s) {
+        int n = 0;
+        for (auto& o : s.snapshot->find("objects")->asArray()) n += o.find("tag")->asString() == "AI";
+        return n;
+    };
+    Sample end = labelled(r, "end");
+    ASSERT_TRUE(end.active("Results"));
+    EXPECT_EQ(end.field("ArcadeTopLauncher", "launched"), 1);
+    EXPECT_EQ(end.field("ArcadeTopLauncher", "running"), 0);
+    EXPECT_EQ(opponents(end), 1) << "the opponent left in the bowl";
+
+    for (const char* label : {"s0", "s1", "s2", "s3"}) {
+        SCOPED_TRACE(label);
+        Sample s = labelled(r, label);
+        EXPECT_EQ(s.field("ArcadeTopLauncher", "launched"), 1);
+        EXPECT_TRUE(s.active("Results"));
+    }
+    EXPECT_EQ(opponents(labelled(r, "s3")), 0) << "it has spun down and gone";
+    EXPECT_EQ(storeInt(r, "Stopped"), 12);
+}

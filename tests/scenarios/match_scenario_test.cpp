@@ -117,3 +117,30 @@ TEST(MatchScenario, EndurancePartsKeepTheSpinLongerThanHeavyDefenceParts) {
     double endurance = speedAt30(13), heavy = speedAt30(5);
     EXPECT_GT(endurance, 1.5 * heavy) << "endurance " << endurance << ", heavy defence " << heavy;
 }
+
+TEST(MatchScenario, ClashesFillTheSpecialBarSoTheChipsAttackIsReadyBeforeTheMatchIsDecided) {
+    // Chip 2 carries an attack. By time alone its bar would be full only after about 95 s, longer
+    // than a match lasts; the clashes with the opponent fill the rest (most matches, not all:
+    // this seed is one of them).
+    std::string steps = R"({"wait": 0.3}, {"load": "arena1"}, {"wait": 2.8},)"
+                        R"( {"drag": "Launcher", "to": [1270, 330], "seconds": 0.12})";
+    for (int i = 0; i < 90; ++i)
+        steps += R"(, {"wait": 1}, {"snapshot": "s)" + std::to_string(i) +
+                 R"(", "objects": ["PlayerTop", "Score", "SpecialAttack", "Win", "Lose"]})";
+    const std::string file = tempFile("match_special_bar.json",
+                                      R"({"scene": "title", "seed": 1, "store": {"AttackState": {"int": 2},)"
+                                      R"( "DiskState": {"int": 2}, "BaseState": {"int": 2}, "ChipState": {"int": 2}},)"
+                                      R"( "steps": [)" + steps + "]}");
+    Value r = runScenarioReport(file);
+    int armedAt = -1, decidedAt = -1;
+    for (int i = 0; i < 90 && decidedAt < 0; ++i) {
+        const std::string label = "s" + std::to_string(i);
+        if (armedAt < 0 && field(snapshotObject(r, label, "SpecialAttack"), "activations") >= 1) {
+            armedAt = i;
+            EXPECT_GE(field(snapshotObject(r, label, "PlayerTop"), "hits"), 5) << "clashes paid for it";
+        }
+        if (activeIn(r, label, "Win") || activeIn(r, label, "Lose")) decidedAt = i;
+    }
+    ASSERT_GE(armedAt, 0) << "the attack was never ready";
+    EXPECT_TRUE(decidedAt < 0 || armedAt < decidedAt) << "armed at " << armedAt << ", decided at " << decidedAt;
+}

@@ -178,3 +178,98 @@ TEST_F(ScoreCounter, FinishedCanBeInvokedByName) {
 }
 
 }  // namespace
+
+// The energy the player's top earns by clashing with opponents in a regular match.
+class ClashEnergy : public game::testing::ArcadeWorld {
+protected:
+    // The counter of a chip with an attack, and the player's top it pays for.
+    game::EnergyOnHit& earner(float perHit = game::score::kEnergyPerHit) {
+        engine::Rigidbody& top = body("PlayerTop", {0, 0, 0});
+        top.gameObject().tag = "Player";
+        game::score& s = counter(true, 200);
+        s.energyPerHit = perHit;
+        world.frame(1.0 / 60);
+        player = &top;
+        return *top.gameObject().getComponent<game::EnergyOnHit>();
+    }
+
+    engine::GameObject& other(const std::string& tag) {
+        engine::GameObject& o = build("Other " + tag, [](engine::GameObject&) {});
+        o.tag = tag;
+        return o;
+    }
+
+    // The energy one contact report pays.
+    float paid(game::EnergyOnHit& e, engine::GameObject& with, engine::Vector3 relative) {
+        engine::Collision c;
+        c.gameObject = &with;
+        c.relativeVelocity = relative;
+        const float before = StateManager::specialEnergy;
+        e.onCollisionEnter(c);
+        return StateManager::specialEnergy - before;
+    }
+
+    engine::Rigidbody* player = nullptr;
+};
+
+TEST_F(ClashEnergy, AClashWithAnOpponentPaysItsShareAndNothingElseDoes) {
+    struct Case {
+        const char* tag;
+        engine::Vector3 relative;
+        bool attackRunning;
+        float expected;
+    };
+    const Case cases[] = {
+        {"AI", {2, 0, 0}, false, 5},        // a clash with a computer top
+        {"Versus", {0, 0, -1.3f}, false, 5},  // a local opponent, just above the sparks' threshold
+        {"AI", {1.2f, 0, 0}, false, 0},     // a touch too soft to throw sparks
+        {"Untagged", {6, 0, 0}, false, 0},  // the stadium's wall
+        {"AI", {6, 0, 0}, true, 0},         // an attack is running: hits must not keep it going
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tag << " " << c.relative.x << " " << c.attackRunning);
+        for (engine::GameObject* o : world.allObjects()) world.destroyImmediate(*o);
+        StateManager::specialAttack = false;
+        game::EnergyOnHit& e = earner();
+        StateManager::specialEnergy = 30;
+        StateManager::specialAttack = c.attackRunning;
+        EXPECT_FLOAT_EQ(paid(e, other(c.tag), c.relative), c.expected);
+    }
+    StateManager::specialAttack = false;
+}
+
+TEST_F(ClashEnergy, TopsGrindingRimOnRimCountOneClashPerQuarterSecond) {
+    game::EnergyOnHit& e = earner();
+    engine::GameObject& ai = other("AI");
+    EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), 5);
+    world.advance(0.1);
+    EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), 0);
+    world.advance(0.2);
+    EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), 5);
+    EXPECT_EQ(e.hits, 2);
+}
+
+TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTwentyClashesArmTheAttack) {
+    game::EnergyOnHit& e = earner();
+    engine::Rigidbody& ai = body("Opponent", {1.5f, 0, 0});
+    ai.gameObject().tag = "AI";
+    ai.setVelocity({-4, 0, 0});
+    StateManager::specialEnergy = 0;
+    world.advance(1.0);
+    EXPECT_EQ(e.hits, 1);
+    EXPECT_GT(StateManager::specialEnergy, 5.0f) << "the clash paid on top of the slow fill";
+    EXPECT_LT(StateManager::specialEnergy, 5.0f + 0.035f * 40);
+
+    engine::GameObject& again = other("AI");
+    for (int i = 0; i < 19; ++i) {
+        world.advance(0.3);
+        paid(e, again, {3, 0, 0});
+    }
+    EXPECT_EQ(StateManager::specialEnergy, 100);
+    EXPECT_GE(attack->activations, 1);
+}
+
+TEST_F(ClashEnergy, AnArcadeRunEarnsNothingByClashing) {
+    earner(0);
+    EXPECT_EQ(player->gameObject().getComponent<game::EnergyOnHit>(), nullptr);
+}
