@@ -184,3 +184,16 @@ TEST(SeriesScenario, AnArcadeRunEndsInTheResultWindowAndLeavesTheSlowMotionOnlyW
     // The run was booked once, though its results stayed up for seconds.
     EXPECT_EQ(storeInt(r, "Matches Played"), 1);
 }
+
+// Leaving the arena in the moment after a round is decided leaves the series: its controller
+// goes, and nothing is loaded over the screen the player went to.
+TEST(SeriesScenario, LeavingTheArenaRightAfterARoundEndsTheSeriesThere) {
+    RunResult run;
+    Value r = runScenarioReport("series_left_during_round_end.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(field(r, "round over", "3round(Clone)", "playerpoints"), 1) << "the round was decided";
+    EXPECT_EQ(r.find("scene")->asString(), "market");
+    EXPECT_EQ(loads(r, "market").size(), 1u) << "no reload of the market or of the arena";
+    EXPECT_EQ(loads(r, "arena1").size(), 1u);
+    EXPECT_TRUE(missingIn(r, "in the market", "3round(Clone)"));
+}

@@ -86,7 +86,14 @@ void threeroundsystem::found() { restartt = onObject<game::restart>(*this, "Main
 
 engine::Routine threeroundsystem::finished() {
     lastRoundAt = world().time().time;
+    const int arena = world().activeSceneIndex();
     co_await engine::waitSeconds(kRoundEndDelay);
+    // A player who left the arena in the meantime (another scene loaded) has left the series too:
+    // nothing is loaded over where they went.
+    if (world().activeSceneIndex() != arena) {
+        removeController();
+        co_return;
+    }
     if (decided()) {
         world().loadScene("stadiumselectload");
         removeController();
