@@ -17,6 +17,7 @@
 #include "app/runtime.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/ui/toast.h"
 #include "engine/platform/window.h"
@@ -353,6 +354,18 @@ int runWindowedGame(const Options& o) {
     restoreWindow(o, rt.store(), rt.world().device(), w);
     if (rt.store().lockedByAnotherCopy())
         engine::ui::toast(rt.world(), "Korvalin is already running: progress made here is not saved", 6);
+    if (o.screenshot.empty()) {
+        // What a player should know before playing: no sound, or progress that will not be kept.
+        std::string problems;
+        if (auto* audio = rt.world().module<engine::Audio>(); audio && !audio->usingDevice())
+            problems += "No sound device could be opened, so the game plays without sound. Check that a sound "
+                        "card or headphones are connected and not used by another program.\n\n";
+        if (!rt.store().persistent() && !rt.store().lockedByAnotherCopy())
+            problems += "The settings store " + rt.store().path().string() +
+                        " could not be opened, so progress made now will not be kept. Check that the folder "
+                        "exists and that you may write to it (korvalin.log beside it says more).\n\n";
+        if (!problems.empty()) engine::showStartupProblem("Korvalin", problems + "The game starts anyway.");
+    }
     w.screenshotFolder = (rt.dataFolder() / "screenshots").string();
     if (o.screenshot.empty()) w.onShutdown = [&rt](engine::World& world) { rememberWindow(rt.store(), world.device()); };
     std::string scene = o.scene.empty() ? (o.demo ? "arena1" : rt.world().sceneName(0)) : o.scene;

@@ -253,21 +253,24 @@ bool Window::screenshot(const std::string& path) const {
 
 }  // namespace platform
 
+void showStartupProblem(const std::string& title, const std::string& text) {
+    log::warn(title + ": " + text);
+    const char* quiet = std::getenv("KORVALIN_NO_DIALOGS");
+    if (quiet && *quiet == '1') return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
 int runWindowed(World& world, const WindowOptions& options) {
     std::string error;
     auto win = platform::Window::open(world, options, &error);
     if (win && options.onEvent) win->addEventListener(options.onEvent);
     if (!win) {
         log::error("no window: " + error);
-        // A player who started the game from a menu sees no terminal: tell them in a box too.
-        const char* quiet = std::getenv("KORVALIN_NO_DIALOGS");
-        if (options.screenshotPath.empty() && !(quiet && *quiet == '1'))
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvalin cannot start",
-                                     ("The game window could not be opened:\n" + error +
-                                      "\n\nKorvalin needs OpenGL 3.3. Check that your graphics driver is installed, "
-                                      "or try starting it with --windowed.")
-                                         .c_str(),
-                                     nullptr);
+        if (options.screenshotPath.empty())
+            showStartupProblem("Korvalin cannot start",
+                               "The game window could not be opened:\n" + error +
+                                   "\n\nKorvalin needs OpenGL 3.3. Check that your graphics driver is installed, "
+                                   "or try starting it with --windowed.");
         world.shutdown();
         if (options.onShutdown) options.onShutdown(world);
         return 1;

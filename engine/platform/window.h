@@ -110,6 +110,11 @@ private:
 
 }  // namespace platform
 
+// Tells a player who started the game from a desktop menu (and sees no terminal) what went wrong
+// at start and what to try: an error box with the title and text. Nothing when the environment
+// sets KORVALIN_NO_DIALOGS=1 (tests, automation). The text goes to the log as well.
+void showStartupProblem(const std::string& title, const std::string& text);
+
 // Opens the window, runs the frame loop until the game quits, the window is closed, the
 // screenshot is taken or maxFrames passed, then shuts the world down. Returns the exit code.
 int runWindowed(World& world, const WindowOptions& options);
