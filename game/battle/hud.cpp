@@ -158,7 +158,8 @@ void BattleHud::onGui() {
         auto* text = r->getComponent<engine::ScreenText>();
         const engine::Vector3 at = r->transform().position();
         const float cx = at.x * w, cy = (1 - at.y) * h;
-        engine::gui::box({cx - 300 * s, cy - 80 * s, 600 * s, 160 * s}, "",
+        resultPanel_ = {cx - 300 * s, cy - 80 * s, 600 * s, 160 * s};
+        engine::gui::box(resultPanel_, "",
                          panelStyle(engine::Color(0.04f, 0.05f, 0.1f, 0.78f), engine::Color(1, 0.85f, 0.3f, 0.9f), 18 * s));
         if (text) shadowed({cx - 300 * s, cy - 80 * s, 600 * s, 160 * s}, text->text, 76 * s, text->color);
         break;
@@ -172,6 +173,7 @@ void BattleHud::inspect(engine::Inspector& in) const {
     in.field("flash", flash_);
     in.field("pull", launcher ? launcher->pullFraction() : 0.0f);
     in.field("knockouts", knockouts_);
+    in.field("result panel bottom", resultPanel_.y + resultPanel_.height);
 }
 
 }  // namespace game

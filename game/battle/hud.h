@@ -51,6 +51,7 @@ private:
     std::vector<Watched> watched_;
     std::string flash_;
     int knockouts_ = 0;  // tops seen out so far
+    engine::Rect resultPanel_{};  // the panel behind the result as last drawn, for inspection
     float flashUntil_ = -1;
     float since_ = 0;
     int baseFont_ = 0;
