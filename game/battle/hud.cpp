@@ -53,7 +53,8 @@ void BattleHud::start() {
         if (engine::GameObject* l = world().findIncludingInactive("Launcher")) launcher = l->getComponent<DragLauncher>();
         for (spin* s : world().findObjectsOfType<spin>())
             if (s->AI) opponents.push_back(s);
-        for (const char* name : {"Win", "Lose"})
+        // "Results" is an arcade run's own panel: it ends the run as "Win" and "Lose" end a match.
+        for (const char* name : {"Win", "Lose", "Results"})
             if (engine::GameObject* r = world().findIncludingInactive(name)) results.push_back(r);
         if (!speedLabel && player) speedLabel = player->RPMtext;
     }
@@ -114,6 +115,20 @@ void BattleHud::onGui() {
                            textStyle(18 * s, engine::Color(1, 0.95f, 0.7f, 0.85f), engine::gui::TextAnchor::LowerRight));
     }
 
+    // Once the result is up, nothing of the fight is drawn over it or its window.
+    if (engine::GameObject* r = shownResult()) {
+        if (auto* text = r->getComponent<engine::ScreenText>()) {
+            // A panel behind the result, with the result drawn again over it.
+            const engine::Vector3 at = r->transform().position();
+            const float cx = at.x * w, cy = (1 - at.y) * h;
+            resultPanel_ = {cx - 300 * s, cy - 80 * s, 600 * s, 160 * s};
+            engine::gui::box(resultPanel_, "",
+                             panelStyle(engine::Color(0.04f, 0.05f, 0.1f, 0.78f), engine::Color(1, 0.85f, 0.3f, 0.9f), 18 * s));
+            shadowed(resultPanel_, text->text, 76 * s, text->color);
+        }
+        return;
+    }
+
     const bool launched = player && player->launches > 0;
     if (!launched) {
         const std::string cd = countdownAt(since_);
@@ -151,26 +166,22 @@ void BattleHud::onGui() {
         shadowed({0, h * 0.2f, w, 70 * s}, flash_, 54 * s,
                  mine ? engine::Color(1, 0.45f, 0.35f, left) : engine::Color(0.55f, 1, 0.6f, left));
     }
+}
 
-    // A panel behind the result, with the result drawn again over it.
-    for (auto& r : results) {
-        if (!r || !r->activeInHierarchy()) continue;
-        auto* text = r->getComponent<engine::ScreenText>();
-        const engine::Vector3 at = r->transform().position();
-        const float cx = at.x * w, cy = (1 - at.y) * h;
-        resultPanel_ = {cx - 300 * s, cy - 80 * s, 600 * s, 160 * s};
-        engine::gui::box(resultPanel_, "",
-                         panelStyle(engine::Color(0.04f, 0.05f, 0.1f, 0.78f), engine::Color(1, 0.85f, 0.3f, 0.9f), 18 * s));
-        if (text) shadowed({cx - 300 * s, cy - 80 * s, 600 * s, 160 * s}, text->text, 76 * s, text->color);
-        break;
-    }
+engine::GameObject* BattleHud::shownResult() const {
+    for (auto& r : results)
+        if (r && r->activeInHierarchy()) return r.get();
+    return nullptr;
 }
 
 void BattleHud::inspect(engine::Inspector& in) const {
+    // What is on the screen: the fight's texts give way to the result.
     const bool launched = player && player->launches > 0;
-    in.field("countdown", launched ? std::string() : countdownAt(since_));
-    in.field("hint", hint());
-    in.field("flash", flash_);
+    const bool over = shownResult() != nullptr;
+    in.field("countdown", launched || over ? std::string() : countdownAt(since_));
+    in.field("hint", over ? std::string() : hint());
+    in.field("flash", over ? std::string() : flash_);
+    in.field("result shown", over);
     in.field("pull", launcher ? launcher->pullFraction() : 0.0f);
     in.field("knockouts", knockouts_);
     in.field("result panel bottom", resultPanel_.y + resultPanel_.height);

@@ -47,6 +47,7 @@ private:
         bool wasLaunched = false;
         bool out = false;
     };
+    engine::GameObject* shownResult() const;  // the result display that is up, if any
     void watch(Watched& w, const std::string& who);
     std::vector<Watched> watched_;
     std::string flash_;
