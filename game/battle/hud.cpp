@@ -6,6 +6,7 @@
 #include "engine/core/inspector.h"
 #include "engine/core/world.h"
 #include "engine/ui/gui.h"
+#include "game/ui/windows/pause.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ void BattleHud::start() {
         for (const char* name : {"Win", "Lose", "Results"})
             if (engine::GameObject* r = world().findIncludingInactive(name)) results.push_back(r);
         if (!speedLabel && player) speedLabel = player->RPMtext;
+        pauseWindows = world().findIncludingInactive("Main Camera");
     }
     if (speedLabel) {
         baseFont_ = speedLabel->fontSize;
@@ -115,6 +117,9 @@ void BattleHud::onGui() {
                            textStyle(18 * s, engine::Color(1, 0.95f, 0.7f, 0.85f), engine::gui::TextAnchor::LowerRight));
     }
 
+    // The pause windows take the screen: the countdown would cover their buttons.
+    if (pauseOpen()) return;
+
     // Once the result is up, nothing of the fight is drawn over it or its window.
     if (engine::GameObject* r = shownResult()) {
         if (auto* text = r->getComponent<engine::ScreenText>()) {
@@ -168,6 +173,13 @@ void BattleHud::onGui() {
     }
 }
 
+bool BattleHud::pauseOpen() const {
+    if (!pauseWindows) return false;
+    auto* b = pauseWindows->getComponent<back>();
+    auto* r = pauseWindows->getComponent<restartbutton>();
+    return (b && b->enabled()) || (r && r->enabled());
+}
+
 engine::GameObject* BattleHud::shownResult() const {
     for (auto& r : results)
         if (r && r->activeInHierarchy()) return r.get();
@@ -177,11 +189,11 @@ engine::GameObject* BattleHud::shownResult() const {
 void BattleHud::inspect(engine::Inspector& in) const {
     // What is on the screen: the fight's texts give way to the result.
     const bool launched = player && player->launches > 0;
-    const bool over = shownResult() != nullptr;
+    const bool over = shownResult() != nullptr || pauseOpen();
     in.field("countdown", launched || over ? std::string() : countdownAt(since_));
     in.field("hint", over ? std::string() : hint());
     in.field("flash", over ? std::string() : flash_);
-    in.field("result shown", over);
+    in.field("result shown", shownResult() != nullptr);
     in.field("pull", launcher ? launcher->pullFraction() : 0.0f);
     in.field("knockouts", knockouts_);
     in.field("result panel bottom", resultPanel_.y + resultPanel_.height);

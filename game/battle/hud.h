@@ -19,6 +19,7 @@ public:
     engine::Ref<engine::ScreenText> speedLabel;   // the spin number, sized with the window here
     std::vector<engine::Ref<spin>> opponents;
     std::vector<engine::Ref<engine::GameObject>> results;  // shown when the match is decided
+    engine::Ref<engine::GameObject> pauseWindows;           // the pause windows' object, if any
 
     // The countdown: the launcher comes free at 2.5 s, the opponents launch at 5 s.
     static constexpr float kFreeAt = 2.5f;
@@ -47,7 +48,8 @@ private:
         bool wasLaunched = false;
         bool out = false;
     };
-    engine::GameObject* shownResult() const;  // the result display that is up, if any
+    engine::GameObject* shownResult() const;
+    bool pauseOpen() const;  // the result display that is up, if any
     void watch(Watched& w, const std::string& who);
     std::vector<Watched> watched_;
     std::string flash_;
