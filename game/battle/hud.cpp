@@ -55,10 +55,12 @@ void BattleHud::start() {
         for (spin* s : world().findObjectsOfType<spin>())
             if (s->AI) opponents.push_back(s);
         // "Results" is an arcade run's own panel: it ends the run as "Win" and "Lose" end a match.
-        for (const char* name : {"Win", "Lose", "Results"})
+        // "ScorePanel" is the retained arcade's.
+        for (const char* name : {"Win", "Lose", "Results", "ScorePanel"})
             if (engine::GameObject* r = world().findIncludingInactive(name)) results.push_back(r);
         if (!speedLabel && player) speedLabel = player->RPMtext;
         pauseWindows = world().findIncludingInactive("Main Camera");
+        pausePanel = world().findIncludingInactive("Pause panel");  // the retained arcade's pause
     }
     if (speedLabel) {
         baseFont_ = speedLabel->fontSize;
@@ -174,6 +176,7 @@ void BattleHud::onGui() {
 }
 
 bool BattleHud::pauseOpen() const {
+    if (pausePanel && pausePanel->activeInHierarchy()) return true;
     if (!pauseWindows) return false;
     auto* b = pauseWindows->getComponent<back>();
     auto* r = pauseWindows->getComponent<restartbutton>();

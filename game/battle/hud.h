@@ -20,6 +20,7 @@ public:
     std::vector<engine::Ref<spin>> opponents;
     std::vector<engine::Ref<engine::GameObject>> results;  // shown when the match is decided
     engine::Ref<engine::GameObject> pauseWindows;           // the pause windows' object, if any
+    engine::Ref<engine::GameObject> pausePanel;             // a retained pause panel, if any
 
     // The countdown: the launcher comes free at 2.5 s, the opponents launch at 5 s.
     static constexpr float kFreeAt = 2.5f;
