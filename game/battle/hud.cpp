@@ -136,21 +136,22 @@ void BattleHud::onGui() {
         return;
     }
 
+    const float top = h * 0.04f + countdownDrop * s;
     const bool launched = player && player->launches > 0;
     if (!launched) {
         const std::string cd = countdownAt(since_);
         if (!cd.empty()) {
             const bool word = cd.size() > 1;
-            shadowed({0, h * 0.04f, w, 110 * s}, cd, (word ? 56 : 104) * s, engine::Color(1, 0.9f, 0.35f, 1));
+            shadowed({0, top, w, 110 * s}, cd, (word ? 56 : 104) * s, engine::Color(1, 0.9f, 0.35f, 1));
         }
         const std::string line = hint();
         if (!line.empty()) {
-            shadowed({0, h * 0.04f + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
-            shadowed({0, h * 0.04f + 150 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
+            shadowed({0, top + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
+            shadowed({0, top + 150 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
                      18 * s, engine::Color(0.92f, 0.94f, 1, 0.95f));
         }
     } else if (since_ < kGoAt + 0.8f && since_ >= kGoAt) {
-        shadowed({0, h * 0.04f, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
+        shadowed({0, top, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
     }
 
     // The pull meter while the launcher waits.

@@ -29,6 +29,10 @@ public:
     // Below this height a top has left the bowl.
     static constexpr float kOutBelow = -1.0f;
 
+    // How far the countdown and its hints sit below their usual place, in pixels of a 720-high
+    // screen (an arcade run's score line is above them).
+    float countdownDrop = 0;
+
     bool findParts = false;  // find the launcher, the opponents and the results on start
 
     void start() override;
