@@ -164,8 +164,8 @@ void BattleHud::onGui() {
             engine::gui::box({bar.x + 3 * s, bar.y + 3 * s, (bar.width - 6 * s) * f, bar.height - 6 * s}, "",
                              panelStyle(fill, engine::Color::clear(), 4 * s));
         }
-        engine::gui::label({bar.x, bar.y - 26 * s, bar.width, 24 * s}, "PULL " + std::to_string(int(std::lround(f * 100))) + "%",
-                           textStyle(18 * s, engine::Color(1, 1, 1, 0.95f)));
+        shadowed({bar.x, bar.y - 26 * s, bar.width, 24 * s}, "PULL " + std::to_string(int(std::lround(f * 100))) + "%", 18 * s,
+                 engine::Color(1, 1, 1, 0.95f));
     }
 
     if (!flash_.empty()) {
