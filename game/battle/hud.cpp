@@ -6,6 +6,7 @@
 #include "engine/core/inspector.h"
 #include "engine/core/world.h"
 #include "engine/ui/gui.h"
+#include "game/ui/windows/pause.h"
 
 namespace game {
 
@@ -53,9 +54,13 @@ void BattleHud::start() {
         if (engine::GameObject* l = world().findIncludingInactive("Launcher")) launcher = l->getComponent<DragLauncher>();
         for (spin* s : world().findObjectsOfType<spin>())
             if (s->AI) opponents.push_back(s);
-        for (const char* name : {"Win", "Lose"})
+        // "Results" is an arcade run's own panel: it ends the run as "Win" and "Lose" end a match.
+        // "ScorePanel" is the retained arcade's.
+        for (const char* name : {"Win", "Lose", "Results", "ScorePanel"})
             if (engine::GameObject* r = world().findIncludingInactive(name)) results.push_back(r);
         if (!speedLabel && player) speedLabel = player->RPMtext;
+        pauseWindows = world().findIncludingInactive("Main Camera");
+        pausePanel = world().findIncludingInactive("Pause panel");  // the retained arcade's pause
     }
     if (speedLabel) {
         baseFont_ = speedLabel->fontSize;
@@ -114,21 +119,39 @@ void BattleHud::onGui() {
                            textStyle(18 * s, engine::Color(1, 0.95f, 0.7f, 0.85f), engine::gui::TextAnchor::LowerRight));
     }
 
+    // The pause windows take the screen: the countdown would cover their buttons.
+    if (pauseOpen()) return;
+
+    // Once the result is up, nothing of the fight is drawn over it or its window.
+    if (engine::GameObject* r = shownResult()) {
+        if (auto* text = r->getComponent<engine::ScreenText>()) {
+            // A panel behind the result, with the result drawn again over it.
+            const engine::Vector3 at = r->transform().position();
+            const float cx = at.x * w, cy = (1 - at.y) * h;
+            resultPanel_ = {cx - 300 * s, cy - 80 * s, 600 * s, 160 * s};
+            engine::gui::box(resultPanel_, "",
+                             panelStyle(engine::Color(0.04f, 0.05f, 0.1f, 0.78f), engine::Color(1, 0.85f, 0.3f, 0.9f), 18 * s));
+            shadowed(resultPanel_, text->text, 76 * s, text->color);
+        }
+        return;
+    }
+
+    const float top = h * 0.04f + countdownDrop * s;
     const bool launched = player && player->launches > 0;
     if (!launched) {
         const std::string cd = countdownAt(since_);
         if (!cd.empty()) {
             const bool word = cd.size() > 1;
-            shadowed({0, h * 0.04f, w, 110 * s}, cd, (word ? 56 : 104) * s, engine::Color(1, 0.9f, 0.35f, 1));
+            shadowed({0, top, w, 110 * s}, cd, (word ? 56 : 104) * s, engine::Color(1, 0.9f, 0.35f, 1));
         }
         const std::string line = hint();
         if (!line.empty()) {
-            shadowed({0, h * 0.04f + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
-            shadowed({0, h * 0.04f + 150 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
+            shadowed({0, top + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
+            shadowed({0, top + 150 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
                      18 * s, engine::Color(0.92f, 0.94f, 1, 0.95f));
         }
     } else if (since_ < kGoAt + 0.8f && since_ >= kGoAt) {
-        shadowed({0, h * 0.04f, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
+        shadowed({0, top, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
     }
 
     // The pull meter while the launcher waits.
@@ -141,8 +164,8 @@ void BattleHud::onGui() {
             engine::gui::box({bar.x + 3 * s, bar.y + 3 * s, (bar.width - 6 * s) * f, bar.height - 6 * s}, "",
                              panelStyle(fill, engine::Color::clear(), 4 * s));
         }
-        engine::gui::label({bar.x, bar.y - 26 * s, bar.width, 24 * s}, "PULL " + std::to_string(int(std::lround(f * 100))) + "%",
-                           textStyle(18 * s, engine::Color(1, 1, 1, 0.95f)));
+        shadowed({bar.x, bar.y - 26 * s, bar.width, 24 * s}, "PULL " + std::to_string(int(std::lround(f * 100))) + "%", 18 * s,
+                 engine::Color(1, 1, 1, 0.95f));
     }
 
     if (!flash_.empty()) {
@@ -151,27 +174,33 @@ void BattleHud::onGui() {
         shadowed({0, h * 0.2f, w, 70 * s}, flash_, 54 * s,
                  mine ? engine::Color(1, 0.45f, 0.35f, left) : engine::Color(0.55f, 1, 0.6f, left));
     }
+}
 
-    // A panel behind the result, with the result drawn again over it.
-    for (auto& r : results) {
-        if (!r || !r->activeInHierarchy()) continue;
-        auto* text = r->getComponent<engine::ScreenText>();
-        const engine::Vector3 at = r->transform().position();
-        const float cx = at.x * w, cy = (1 - at.y) * h;
-        engine::gui::box({cx - 300 * s, cy - 80 * s, 600 * s, 160 * s}, "",
-                         panelStyle(engine::Color(0.04f, 0.05f, 0.1f, 0.78f), engine::Color(1, 0.85f, 0.3f, 0.9f), 18 * s));
-        if (text) shadowed({cx - 300 * s, cy - 80 * s, 600 * s, 160 * s}, text->text, 76 * s, text->color);
-        break;
-    }
+bool BattleHud::pauseOpen() const {
+    if (pausePanel && pausePanel->activeInHierarchy()) return true;
+    if (!pauseWindows) return false;
+    auto* b = pauseWindows->getComponent<back>();
+    auto* r = pauseWindows->getComponent<restartbutton>();
+    return (b && b->enabled()) || (r && r->enabled());
+}
+
+engine::GameObject* BattleHud::shownResult() const {
+    for (auto& r : results)
+        if (r && r->activeInHierarchy()) return r.get();
+    return nullptr;
 }
 
 void BattleHud::inspect(engine::Inspector& in) const {
+    // What is on the screen: the fight's texts give way to the result.
     const bool launched = player && player->launches > 0;
-    in.field("countdown", launched ? std::string() : countdownAt(since_));
-    in.field("hint", hint());
-    in.field("flash", flash_);
+    const bool over = shownResult() != nullptr || pauseOpen();
+    in.field("countdown", launched || over ? std::string() : countdownAt(since_));
+    in.field("hint", over ? std::string() : hint());
+    in.field("flash", over ? std::string() : flash_);
+    in.field("result shown", shownResult() != nullptr);
     in.field("pull", launcher ? launcher->pullFraction() : 0.0f);
     in.field("knockouts", knockouts_);
+    in.field("result panel bottom", resultPanel_.y + resultPanel_.height);
 }
 
 }  // namespace game

@@ -19,6 +19,8 @@ public:
     engine::Ref<engine::ScreenText> speedLabel;   // the spin number, sized with the window here
     std::vector<engine::Ref<spin>> opponents;
     std::vector<engine::Ref<engine::GameObject>> results;  // shown when the match is decided
+    engine::Ref<engine::GameObject> pauseWindows;           // the pause windows' object, if any
+    engine::Ref<engine::GameObject> pausePanel;             // a retained pause panel, if any
 
     // The countdown: the launcher comes free at 2.5 s, the opponents launch at 5 s.
     static constexpr float kFreeAt = 2.5f;
@@ -26,6 +28,10 @@ public:
     static constexpr float kFlashSeconds = 1.6f;
     // Below this height a top has left the bowl.
     static constexpr float kOutBelow = -1.0f;
+
+    // How far the countdown and its hints sit below their usual place, in pixels of a 720-high
+    // screen (an arcade run's score line is above them).
+    float countdownDrop = 0;
 
     bool findParts = false;  // find the launcher, the opponents and the results on start
 
@@ -47,10 +53,13 @@ private:
         bool wasLaunched = false;
         bool out = false;
     };
+    engine::GameObject* shownResult() const;
+    bool pauseOpen() const;  // the result display that is up, if any
     void watch(Watched& w, const std::string& who);
     std::vector<Watched> watched_;
     std::string flash_;
     int knockouts_ = 0;  // tops seen out so far
+    engine::Rect resultPanel_{};  // the panel behind the result as last drawn, for inspection
     float flashUntil_ = -1;
     float since_ = 0;
     int baseFont_ = 0;

@@ -160,7 +160,9 @@ void finalscore::inspect(engine::Inspector& in) const { in.field("score", score)
 // ---- highscore ----
 
 void highscore::update() {
-    if (engine::store().getInt(keys::kArcade) == 1) {
+    const bool arcade = engine::store().getInt(keys::kArcade) == 1;
+    if (info && !matchLine.empty()) info->text = arcade ? arcadeLine : matchLine;
+    if (arcade) {
         if (text) text->text = "Hi-Score: " + std::to_string(engine::store().getInt(scoresave));
         if (load) load->arenatoload = arcadescene;
     } else {

@@ -80,6 +80,9 @@ struct highscore : engine::Behaviour {
     std::string scoresave;
     engine::Ref<StadiumChoice> load;
     std::string arcadescene, regularscene;
+    // The chosen stadium's line, which says what Play will start: the match or the arcade run.
+    engine::Ref<engine::ScreenText> info;
+    std::string matchLine, arcadeLine;
 
     void update() override;
 };

@@ -174,7 +174,8 @@ void buildArcadeArena(engine::World& world, const ArcadeSpec& spec) {
     topLauncher(world, model);
     cameraZones<trgchangerarcade>(world, follow);
     spinReadouts(world, playerSpin);
-    addBattleHud(world, playerSpin);
+    // The run's score line holds the top of the screen: the countdown starts under it.
+    addBattleHud(world, playerSpin).countdownDrop = 40;
 
     score& counter = scoreCounter(world);
     buildSpecialAttack(world, counter);

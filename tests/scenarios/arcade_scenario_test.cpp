@@ -113,6 +113,11 @@ TEST(ArcadeScenario, AnUnlaunchedTopEndsTheRunOnlyAfterFiveSecondsAndBooksItsSco
     Sample after = labelled(r, "after arming");
     EXPECT_TRUE(after.active("Results"));
     EXPECT_EQ(after.field("Score", "end"), 1);
+    // The run ends at the countdown's "GO!": the result shows alone, the countdown gives way.
+    EXPECT_EQ(after.field("Battle HUD", "result shown"), 1);
+    const Value* hud = after.object("Battle HUD");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->find("fields")->find("countdown")->asString(), "") << "the countdown is drawn over the results";
     const Value* sub = submission(r);
     ASSERT_NE(sub, nullptr);
     const double endedAt = sub->find("t")->asNumber() - sceneLoadTime(r, "ArcadeCircle1");

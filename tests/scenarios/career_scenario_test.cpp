@@ -408,3 +408,20 @@ TEST(CareerScenario, ATournamentArenaOpenedWithoutATournamentDrawsItsOwnStadiumA
 }
 
 }  // namespace
+
+TEST(CareerScenario, ATournamentDuelHasTheBattleHudOfEveryArena) {
+    Value r = runScenarioReport("career_hud.json");
+    auto text = [&](const char* label, const char* name) {
+        const Value* hud = snapshotObject(r, label, "Battle HUD");
+        const Value* f = hud ? hud->find("fields") : nullptr;
+        const Value* v = f ? f->find(name) : nullptr;
+        return v && v->isString() ? v->asString() : std::string("?");
+    };
+    EXPECT_EQ(text("countdown", "hint"), "Pull the launcher!") << "the duel tells the player to pull";
+    // The unpulled top loses its round: the result comes up alone, on its panel.
+    ASSERT_TRUE(activeIn(r, "result", "Lose"));
+    const Value* hud = snapshotObject(r, "result", "Battle HUD");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->find("fields")->find("result shown")->asBool(), true);
+    EXPECT_EQ(text("result", "countdown"), "");
+}

@@ -47,6 +47,11 @@ TEST(RetainedScenario, TheCubeArcadeRunPausesAndEndsInTheRetainedPanelByMouseAnd
         Value r = runScenarioReport(c.file, &run);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(active(r, "paused", "Pause panel"));
+        // The countdown gives way to the pause panel instead of standing over it.
+        const Value* hud = snapshotObject(r, "paused", "Battle HUD");
+        const Value* countdown = hud && hud->find("fields") ? hud->find("fields")->find("countdown") : nullptr;
+        ASSERT_NE(countdown, nullptr);
+        EXPECT_EQ(countdown->asString(), "");
         EXPECT_FALSE(active(r, "resumed", "Pause panel"));
         EXPECT_TRUE(active(r, "over", "ScorePanel")) << "the run ends into the retained panel";
         const Value* old = snapshotObject(r, "over", "Results");

@@ -91,6 +91,22 @@ TEST(MatchScenario, WithThreeOpponentsAStoppedPlayerLosesWhileAnyOpponentSpins) 
     EXPECT_EQ(storeInt(r, "Exp"), 4);
 }
 
+TEST(MatchScenario, TheResultOfAThreeOpponentMatchReadsAboveItsWindowsButtons) {
+    // This seed's player loses at the first check; the result and the window come up together.
+    for (const char* screen : {"[1280, 720]", "[800, 600]", "[1920, 1080]"}) {
+        std::string text = std::string(R"({"scene": "title", "seed": 2, "screen": )") + screen +
+                           R"(, "steps": [{"wait": 0.3}, {"load": "arena4"}, {"wait": 7.5},
+                {"snapshot": "result", "objects": ["Lose", "Battle HUD"]}]})";
+        Value r = runScenarioReport(tempFile("result_layout.json", text));
+        ASSERT_TRUE(activeIn(r, "result", "Lose")) << screen;
+        const double panelBottom = field(snapshotObject(r, "result", "Battle HUD"), "result panel bottom");
+        const double windowTop = field(snapshotObject(r, "result", "Lose"), "window top");
+        EXPECT_GT(panelBottom, 0) << screen << ": the result panel is drawn";
+        EXPECT_GT(windowTop, 0) << screen << ": the window is drawn";
+        EXPECT_LT(panelBottom, windowTop) << screen << ": the result covers the buttons";
+    }
+}
+
 TEST(MatchScenario, ATopTiltedOutOfTheBowlIsCaughtAndCountedAsFallenOut) {
     Value r = runScenarioReport("match_fall_out.json");
     EXPECT_EQ(storeInt(r, "FallenOut"), 10);  // the store held 9

@@ -55,6 +55,12 @@ roundrestarter& roundPause(engine::World& world, engine::GameObject& camera, Ser
 }
 
 void resultWindow(engine::GameObject& shown, const std::string& leaderBoard) {
+    // The window's buttons take the middle of the screen: the result reads above them.
+    engine::Vector3 at = shown.transform().position();
+    if (at.y < kResultAboveWindow) {
+        at.y = kResultAboveWindow;
+        shown.transform().setPosition(at);
+    }
     auto& w = shown.add<restartback>();
     w.clip = loadSound(kButtonSound);
     w.leaderBoard = leaderBoard;

@@ -26,7 +26,9 @@ roundrestarter& roundPause(engine::World& world, engine::GameObject& camera, Ser
                            bool lookUpSeries = true);
 
 // The result window on `shown`, an object that is switched on when the match or run is over.
-// An empty board shows every leaderboard.
+// An empty board shows every leaderboard. A display lower than kResultAboveWindow (its height as
+// a fraction of the screen, from the bottom) is lifted there, clear of the window's buttons.
+inline constexpr float kResultAboveWindow = 0.76f;
 void resultWindow(engine::GameObject& shown, const std::string& leaderBoard);
 
 }  // namespace game

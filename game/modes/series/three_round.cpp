@@ -24,6 +24,11 @@ T* onObject(const engine::Behaviour& b, const char* name) {
 
 std::string roundToast(int32_t round) { return "Round " + std::to_string(round) + "/3"; }
 
+std::string seriesToast(bool won, int32_t playerpoints, int32_t aipoints) {
+    return std::string(won ? "Series won: " : "Series lost: ") + std::to_string(playerpoints) + " - " +
+           std::to_string(aipoints);
+}
+
 std::string duelToast(bool won, int32_t playerpoints, int32_t aipoints) {
     return std::string(won ? "Duel won: " : "Duel lost: ") + std::to_string(playerpoints) + " - " +
            std::to_string(aipoints);
@@ -44,7 +49,7 @@ void seriescontroller::onSceneLoaded(const std::string& sceneName) {
     }
     // The arena was reloaded for the next round: its new references come a moment later.
     startRoutine(find());
-    announceRound();
+    if (!decided()) announceRound();  // a decided series is on its way out of the arena
 }
 
 void seriescontroller::announceRound() const {
@@ -95,6 +100,8 @@ engine::Routine threeroundsystem::finished() {
         co_return;
     }
     if (decided()) {
+        // The selection shows nothing of the series: the player reads its score on the way back.
+        engine::ui::toast(seriesToast(playerpoints >= kRoundsToWin, playerpoints, aipoints), kDuelToastSeconds);
         world().loadScene("stadiumselectload");
         removeController();
         co_return;

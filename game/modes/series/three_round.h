@@ -77,6 +77,8 @@ struct threeroundsystem : seriescontroller {
 
 protected:
     void found() override;
+    // Rounds reload the arena with nothing else on screen to tell them apart.
+    bool announcesRounds() const override { return true; }
 };
 
 // The series of a tournament duel: the result behaviour of the arena and its tournament.
@@ -105,6 +107,8 @@ struct threeroundsystemcr : tournamentseries<restartcr, winlosedrawoneroundr> {}
 
 // The round toast of a tournament duel: "Round 2/3".
 std::string roundToast(int32_t round);
+// The end toast of a series from the stadium selection: "Series won: 2 - 1", "Series lost: 0 - 2".
+std::string seriesToast(bool won, int32_t playerpoints, int32_t aipoints);
 // The duel's end toast: "Duel won: 2 - 0", "Duel lost: 1 - 2".
 std::string duelToast(bool won, int32_t playerpoints, int32_t aipoints);
 

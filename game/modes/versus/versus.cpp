@@ -243,16 +243,18 @@ void versusround::check() {
 void versusround::onGui() {
     namespace gui = engine::gui;
     engine::Vector2 sz = gui::screenSize();
-    float w = std::min(260.0f, sz.x / 4.5f);
+    const float k = sz.y > 0 ? sz.y / 720.0f : 1.0f;  // laid out for 720 pixels of height
+    float w = std::min(300.0f * k, sz.x / 4.5f);
     for (size_t i = 0; i < tops.size(); ++i) {
         engine::gui::GuiStyle st;
-        st.fontSize = 20;
+        st.fontSize = 20 * k;
         st.fontStyle = engine::gui::FontStyle::Bold;
         st.normal.text = versus::colour(int(i));
         st.alignment = engine::gui::TextAnchor::MiddleCenter;
         float x = 20 + float(i) * (sz.x - 40) / float(tops.size());
         std::string line = "P" + std::to_string(i + 1);
-        if (versusseries* s = versusseries::current()) line += "  " + std::to_string(s->points[i]);
+        // The rounds won so far, and the spin number named as the arenas name it.
+        if (versusseries* s = versusseries::current()) line += "  wins " + std::to_string(s->points[i]);
         devicelauncher* l = i < launchers.size() ? launchers[i].get() : nullptr;
         if (l && !l->launched) {
             line += l->armed() ? (l->charging ? "  charging" : "  hold " + versus::launchKeyName(l->device))
@@ -260,16 +262,20 @@ void versusround::onGui() {
         } else if (i < out_.size() && out_[i]) {
             line += "  out";
         } else if (tops[i]) {
-            line += "  " + std::to_string(tops[i]->speed);
+            line += "  spin " + std::to_string(tops[i]->speed);
         }
-        gui::label({x, 12, w, 28}, line, st);
+        // A dark shadow under the colour, so a blue name reads on a blue bowl.
+        engine::gui::GuiStyle shadow = st;
+        shadow.normal.text = engine::Color(0, 0, 0, 0.85f);
+        gui::label({x + 2 * k, 14 * k, w, 28 * k}, line, shadow);
+        gui::label({x, 12 * k, w, 28 * k}, line, st);
         // The charge while the button is held, then the spin gauge.
         float fill = 0;
         if (l && !l->launched) fill = l->charging ? l->charge() : 0;
         else if (tops[i]) fill = std::clamp(float(tops[i]->speed) / versus::kGaugeFull, 0.0f, 1.0f);
         gui::StateScope scope;
         gui::setColor(versus::colour(int(i)));
-        if (fill > 0) gui::box({x + 20, 44, (w - 40) * fill, 10}, "");
+        if (fill > 0) gui::box({x + 20 * k, 44 * k, (w - 40 * k) * fill, 10 * k}, "");
     }
 }
 

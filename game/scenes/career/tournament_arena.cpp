@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "game/battle/cameras.h"
+#include "game/battle/hud.h"
 #include "game/battle/launcher.h"
 #include "game/battle/match_booking.h"
 #include "game/battle/outcome.h"
@@ -100,6 +101,7 @@ void tournamentArena(engine::World& world, bool regional, const std::string& pag
 
     cameraZones<trgchanger>(world, follow);
     spinReadouts(world, playerSpin);
+    addBattleHud(world, playerSpin);  // the same countdown, hints and result panel as every arena
 
     GameObject& win = resultDisplay<wingame>(world, "Win", "YOU WIN", Color(1, 0.85f, 0.25f, 1));
     GameObject& lose = resultDisplay<losegame>(world, "Lose", "YOU LOSE", Color(0.9f, 0.3f, 0.3f, 1));

@@ -150,11 +150,13 @@ void buildStadiumSelectScene(engine::World& world) {
         *cards[n - 1] = &card(world, n);
         GameObject& info = world.create(e.info);
         *infos[n - 1] = &info;
-        screenLine(world, &info, std::string(e.info) + " text",
-                   "Stadium " + std::to_string(n) + ": " + content::stadiumDisplayName(content::stadiumStyle(n)) +
-                       "  -  " + matchDescription(n),
-                   26, Color(1, 1, 1, 1), 0.225f);
+        const std::string named = "Stadium " + std::to_string(n) + ": " + content::stadiumDisplayName(content::stadiumStyle(n));
+        auto& line = screenLine(world, &info, std::string(e.info) + " text", named + "  -  " + matchDescription(n), 26,
+                                Color(1, 1, 1, 1), 0.225f);
         auto& hs = info.add<highscore>();
+        hs.info = &line;
+        hs.matchLine = line.text;
+        hs.arcadeLine = named + "  -  Arcade run: survive the waves";
         hs.text = &highText;
         hs.scoresave = keys::scircleKey(n);
         hs.load = &select;

@@ -12,6 +12,15 @@ namespace game {
 
 namespace gui = engine::gui;
 
+engine::Rect restartback::frame(engine::Vector2 s) const {
+    const float w = s.x / 2, h = s.y / 2;
+    const float bw = 95 * scale.x, bh = 28 * scale.y;
+    const float left = w - 98 * scale.x, top = h - 25 * scale.y, bottom = h + 15 * scale.y;
+    // A run that records replays gets a fifth button under the four.
+    const float extra = replays::available() ? 40 * scale.y : 0;
+    return {left - 8 * scale.x, top - 8 * scale.y, bw * 2 + 22 * scale.x, bottom - top + bh + 16 * scale.y + extra};
+}
+
 void restartback::onGui() {
     gui::StateScope scope;
     gui::setSkin(skin);
@@ -24,15 +33,18 @@ void restartback::onGui() {
     gui::GuiStyle panel = gui::skin().box;
     panel.normal.background = engine::Color(0.03f, 0.04f, 0.1f, 0.55f);
     panel.rounding = 6;
-    // A run that records replays gets a fifth button under the four.
-    const float extra = replays::available() ? 40 * scale.y : 0;
-    gui::box({left - 8 * scale.x, top - 8 * scale.y, bw * 2 + 22 * scale.x, bottom - top + bh + 16 * scale.y + extra}, "",
-             panel);
+    drawn_ = frame(s);
+    gui::box(drawn_, "", panel);
     if (gui::button({left, top, bw, bh}, "Menu")) menu();
     if (gui::button({right, top, bw, bh}, "Play Again")) playAgain();
     if (gui::button({left, bottom, bw, bh}, "LeaderBoard")) showLeaderBoard();
     if (gui::button({right, bottom, bw, bh}, "Workshop")) workshop();
-    if (extra > 0) replays::saveButton({left, bottom + 40 * scale.y, bw * 2 + 4 * scale.x, bh});
+    if (replays::available()) replays::saveButton({left, bottom + 40 * scale.y, bw * 2 + 4 * scale.x, bh});
+}
+
+void restartback::inspect(engine::Inspector& in) const {
+    in.field("window top", drawn_.y);
+    in.field("window bottom", drawn_.y + drawn_.height);
 }
 
 void restartback::menu() {

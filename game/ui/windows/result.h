@@ -5,6 +5,9 @@
 // playing behind the window.
 #include <string>
 
+#include "engine/core/inspector.h"
+#include "engine/core/math.h"
+
 #include "game/ui/windows/pause.h"
 
 namespace game {
@@ -16,10 +19,17 @@ struct restartback : scaledwindow {
     static constexpr const char* kWorkshopScene = "workshop";
 
     void onGui() override;
+    void inspect(engine::Inspector& in) const override;
     void menu();
     void playAgain();
     void showLeaderBoard();
     void workshop();
+
+    // The window's panel on a screen of this size: a result display is laid out above it.
+    engine::Rect frame(engine::Vector2 screenSize) const;
+
+private:
+    engine::Rect drawn_{};  // the panel as last drawn, for inspection
 };
 
 }  // namespace game

@@ -92,9 +92,11 @@ TEST_F(SeriesArena, ARoundEndEitherDecidesTheSeriesOrReloadsTheArenaFourAndAHalf
         int player, ai;
         const char* next;  // the scene loaded after the round
         double after;      // seconds after the round's end
+        const char* toast;  // what the player reads as the next scene comes
     } cases[] = {
-        {2, 0, "stadiumselectload", 1.5}, {0, 2, "stadiumselectload", 1.5}, {2, 1, "stadiumselectload", 1.5},
-        {1, 0, "arena1", 4.5},            {0, 1, "arena1", 4.5},            {1, 1, "arena1", 4.5},
+        {2, 0, "stadiumselectload", 1.5, "Series won: 2 - 0"}, {0, 2, "stadiumselectload", 1.5, "Series lost: 0 - 2"},
+        {2, 1, "stadiumselectload", 1.5, "Series won: 2 - 1"}, {1, 0, "arena1", 4.5, "Round 2/3"},
+        {0, 1, "arena1", 4.5, "Round 2/3"},                    {1, 1, "arena1", 4.5, "Round 3/3"},
     };
     for (const Case& c : cases) {
         threeroundsystem& s = arenaSeries();
@@ -111,6 +113,8 @@ TEST_F(SeriesArena, ARoundEndEitherDecidesTheSeriesOrReloadsTheArenaFourAndAHalf
         for (auto& e : world.events().events()) loadsAfter += e.kind == "scene";
         EXPECT_EQ(loadsAfter, loadsBefore + 1) << c.player << "-" << c.ai;
         EXPECT_EQ(world.activeScene(), c.next) << c.player << "-" << c.ai;
+        ASSERT_FALSE(toasts().empty());
+        EXPECT_EQ(toasts().back(), c.toast) << c.player << "-" << c.ai;
         const bool decided = std::string(c.next) != "arena1";
         EXPECT_EQ(named("3round(Clone)").empty(), decided) << c.player << "-" << c.ai;
         world.loadSceneNow("mainmenu2");
@@ -124,6 +128,9 @@ TEST_F(SeriesArena, TournamentDuelsAnnounceEachRoundAndTheirResult) {
     EXPECT_EQ(duelToast(false, 1, 2), "Duel lost: 1 - 2");
 
     world.loadSceneNow("arena1");
+    world.advance(0.1);
+    // This arena's own series would announce its rounds too: the duel plays here alone.
+    if (auto* own = controller<threeroundsystem>("3round(Clone)")) own->removeController();
     world.instantiate("3roundc");
     world.advance(0.1);
     auto* duel = controller<threeroundsystemc>("3roundc(Clone)");
@@ -133,8 +140,12 @@ TEST_F(SeriesArena, TournamentDuelsAnnounceEachRoundAndTheirResult) {
     duel->finished();  // no duel restarter in this arena: it reloads the same way, 3 s later
     world.advance(2.9);
     EXPECT_EQ(toasts().back(), "Round 1/3");
+    const size_t before = toasts().size();
     world.advance(0.2);
-    EXPECT_EQ(toasts().back(), "Round 3/3");  // the reload announces the decider
+    // The reload announces the decider (the reloaded arena's own new series announces its first).
+    const std::vector<std::string> after = toasts();
+    EXPECT_NE(std::find(after.begin() + long(before), after.end(), "Round 3/3"), after.end());
+    if (auto* own = controller<threeroundsystem>("3round(Clone)")) own->removeController();
     duel = controller<threeroundsystemc>("3roundc(Clone)");
     ASSERT_NE(duel, nullptr);
     duel->aipoints = 2;

@@ -94,6 +94,19 @@ TEST_F(Selection, WithArcadeOffTheHighScoreIsNotShownAndTheRegularSceneIsPlayed)
     EXPECT_EQ(select->arenatoload, "arcadecircle3load");
 }
 
+TEST_F(Selection, TheChosenStadiumsLineSaysWhatPlayStartsAsTheArcadeToggleChanges) {
+    open(0);
+    tapOn("Arena3");
+    auto* line = world.find("st3 text")->getComponent<engine::ScreenText>();
+    EXPECT_EQ(line->text, "Stadium 3: Terrace Ring  -  Three opponents: one round");
+    tapOn("Arcade");
+    world.advance(0.3);
+    EXPECT_EQ(line->text, "Stadium 3: Terrace Ring  -  Arcade run: survive the waves");
+    tapOn("Arcade");
+    world.advance(0.3);
+    EXPECT_EQ(line->text, "Stadium 3: Terrace Ring  -  Three opponents: one round");
+}
+
 TEST_F(Selection, BackAndEscapeLeadToTheMainMenu) {
     open(1);
     tapOn("Back");
