@@ -183,14 +183,19 @@ TEST_F(ScoreCounter, FinishedCanBeInvokedByName) {
 class ClashEnergy : public game::testing::ArcadeWorld {
 protected:
     // The counter of a chip with an attack, and the player's top it pays for.
-    game::EnergyOnHit& earner(float perHit = game::score::kEnergyPerHit) {
+    game::EnergyOnHit* earnerIfAny(float perHit) {
         engine::Rigidbody& top = body("PlayerTop", {0, 0, 0});
         top.gameObject().tag = "Player";
         game::score& s = counter(true, 200);
         s.energyPerHit = perHit;
         world.frame(1.0 / 60);
         player = &top;
-        return *top.gameObject().getComponent<game::EnergyOnHit>();
+        return top.gameObject().getComponent<game::EnergyOnHit>();
+    }
+    game::EnergyOnHit& earner(float perHit = game::score::kEnergyPerHit) {
+        game::EnergyOnHit* e = earnerIfAny(perHit);
+        EXPECT_NE(e, nullptr);
+        return *e;
     }
 
     engine::GameObject& other(const std::string& tag) {
@@ -270,6 +275,5 @@ TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTwentyClashesArmTheAttack) {
 }
 
 TEST_F(ClashEnergy, AnArcadeRunEarnsNothingByClashing) {
-    earner(0);
-    EXPECT_EQ(player->gameObject().getComponent<game::EnergyOnHit>(), nullptr);
+    EXPECT_EQ(earnerIfAny(0), nullptr);
 }
