@@ -193,7 +193,7 @@ void GooglePlayDialog::CloseDialog() {
     if (block) block->setActive(false);
 }
 
-void GooglePlayDialog::onDestroy() { services::setModal(this, false); }
+void GooglePlayDialog::onDestroy() { services::dropModal(this); }
 
 void GooglePlayDialog::update() {
     // The first-run help is made in the same frame as this dialog and claims the menu only in its
