@@ -207,6 +207,13 @@ ButtonEvent Buttons3D::poll() {
     // A service screen over the menu (a rewarded video, the achievements...) takes the input.
     if (services::modalOpen()) {
         lastPointer_ = pointer();
+        // The press that opened it (the free-Exp offer's) is released on the screen, not here:
+        // without this the button kept its pressed colour after the screen had gone.
+        if (pointerDown_) {
+            pointerDown_ = false;
+            down_.clear();
+            showUnpressed();
+        }
         return e;
     }
     // Buttons whose objects are gone leave the list, so the focus never rests on nothing.

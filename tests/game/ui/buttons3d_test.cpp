@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "game/content/meshes.h"
+#include "game/services/modal.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 
@@ -80,6 +81,23 @@ TEST_F(MenuButtons, APressPicksTheButtonUnderThePointerAndLightsIt) {
     EXPECT_EQ(up.released, "Right");
     EXPECT_EQ(up.releasedOver, "Right");
     EXPECT_TRUE(up.withinTolerance);
+    EXPECT_EQ(colour("Right"), kUnpressed);
+}
+
+// A press that opens a screen over the menu (the market's free-Exp reel) is let go on that screen;
+// the button used to keep its pressed colour after the screen had closed.
+TEST_F(MenuButtons, AButtonPressedAsAScreenOpensOverItIsShownUnpressedAgain) {
+    engine::Component* screen = world.find("Low")->getComponent<engine::BoxCollider>();
+    input->scripted().pointerDown(screenOf("Right"));
+    frame();
+    ASSERT_EQ(colour("Right"), kPressed);
+    game::services::setModal(screen, true);
+    frame();
+    input->scripted().pointerUp(screenOf("Right"));
+    EXPECT_EQ(frame().released, "") << "the screen has the release";
+    game::services::dropModal(screen);  // (a closing frame would outlive this fixture's world)
+    frame();
+    frame();
     EXPECT_EQ(colour("Right"), kUnpressed);
 }
 
