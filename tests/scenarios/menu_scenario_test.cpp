@@ -69,7 +69,10 @@ TEST(MenuScenario, MouseAloneWalksTitleMenuOptionsCreditsAndQuits) {
     EXPECT_TRUE(activeIn(r, "tabs inert under stats", "Statistics"));
     EXPECT_FALSE(activeIn(r, "stats closed", "Statistics"));
     EXPECT_TRUE(activeIn(r, "credits open", "Cross"));
+    // The showcase stood in front of the rolling lines and hid half of them.
+    EXPECT_FALSE(activeIn(r, "credits open", "Tops"));
     EXPECT_FALSE(activeIn(r, "credits closed", "Cross"));
+    EXPECT_TRUE(activeIn(r, "credits closed", "Tops"));
     expectTimeBooked(r);
 }
 
