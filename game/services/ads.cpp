@@ -247,7 +247,7 @@ void AdScreens::onDestroy() {
         if (local->presenter() == this) local->setPresenter(nullptr);
     consent_ = {};
     reel_ = {};
-    services::setModal(this, false);
+    services::dropModal(this);
 }
 
 void AdScreens::showConsentForm(std::function<void(std::string)> done) {

@@ -116,7 +116,7 @@ void GamesScreens::close() {
     services::setModal(this, false);
 }
 
-void GamesScreens::onDestroy() { services::setModal(this, false); }
+void GamesScreens::onDestroy() { services::dropModal(this); }
 
 void GamesScreens::update() {
     engine::GamesService* games = gamesService();

@@ -14,6 +14,7 @@
 #include "game/services/modal.h"
 #include "game/state/keys.h"
 #include "game/state/state_manager.h"
+#include "game/ui/help/help_window.h"
 
 namespace game {
 
@@ -132,7 +133,12 @@ void GooglePlayDialog::start() {
     if (gpgDialog) gpgDialog->setScale({0, 0});
     engine::Store& s = engine::store();
     if (!s.hasKey(keys::kGPG)) {
-        OpenDialog();
+        // Asked once the menu is free: under the first-run help its buttons would still take the
+        // help's Enter, and the player would answer a question never seen.
+        // Queued, it already keeps the hints back, which come after it.
+        pending_ = true;
+        services::setModal(this, true);
+        if (gpgObject) gpgObject->setActive(false);
     } else if (s.getInt(keys::kGPG) == 1) {
         EnableGooglePlay();
     } else {
@@ -187,9 +193,19 @@ void GooglePlayDialog::CloseDialog() {
     if (block) block->setActive(false);
 }
 
-void GooglePlayDialog::onDestroy() { services::setModal(this, false); }
+void GooglePlayDialog::onDestroy() { services::dropModal(this); }
 
 void GooglePlayDialog::update() {
+    // The first-run help is made in the same frame as this dialog and claims the menu only in its
+    // first drawing, so its window is looked for as well as the menu's state.
+    if (pending_ && StateManager::state == StateManager::State::Neutral &&
+        !world().findObjectOfType<GUITouchScrollJS>()) {
+        pending_ = false;
+        OpenDialog();
+        // The key that freed the menu (the help's Escape) is not this question's answer.
+        keysFrom_ = world().time().frameCount + 2;
+        return;
+    }
     if (!open) return;
     // A full-screen window over the menu (the first-run help) has the keys, and so has the frame
     // in which it closed: the Escape that shut it must not also answer this question.

@@ -62,6 +62,7 @@ public:
 
 private:
     uint64_t keysFrom_ = 0;  // the first frame whose keys are this dialog's
+    bool pending_ = false;   // to be asked once no window lies over the menu
 };
 
 // Created by the main menu's "Achievements" when nobody is signed in.

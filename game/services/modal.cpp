@@ -33,6 +33,11 @@ void setModal(engine::Component* owner, bool open) {
     }
 }
 
+void dropModal(engine::Component* owner) {
+    forgetDead();
+    std::erase_if(g_open, [owner](const engine::Ref<engine::Component>& r) { return r.get() == owner; });
+}
+
 bool modalOpen() {
     forgetDead();
     if (!g_open.empty()) return true;

@@ -11,6 +11,9 @@ namespace game::services {
 
 // The owner is the screen's behaviour; a destroyed owner counts as closed.
 void setModal(engine::Component* owner, bool open);
+// For an owner going away with its scene: no key of that frame needs holding back, and the world
+// it leaves may be followed by another at the same address whose frames must not match it.
+void dropModal(engine::Component* owner);
 bool modalOpen();
 
 }  // namespace game::services

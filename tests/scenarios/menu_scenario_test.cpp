@@ -69,7 +69,10 @@ TEST(MenuScenario, MouseAloneWalksTitleMenuOptionsCreditsAndQuits) {
     EXPECT_TRUE(activeIn(r, "tabs inert under stats", "Statistics"));
     EXPECT_FALSE(activeIn(r, "stats closed", "Statistics"));
     EXPECT_TRUE(activeIn(r, "credits open", "Cross"));
+    // The showcase stood in front of the rolling lines and hid half of them.
+    EXPECT_FALSE(activeIn(r, "credits open", "Tops"));
     EXPECT_FALSE(activeIn(r, "credits closed", "Cross"));
+    EXPECT_TRUE(activeIn(r, "credits closed", "Tops"));
     expectTimeBooked(r);
 }
 
@@ -130,7 +133,7 @@ TEST(MenuScenario, EveryButtonRequestsItsScreen) {
     };
     for (auto [button, scene] : table) {
         const std::string file = tempFile(std::string("menu_button_") + button + ".json", R"({
-  "scene": "mainmenu2", "store": {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}},
+  "scene": "mainmenu2", "store": {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}, "GPG": {"int": 0}},
   "steps": [{"wait": 1.0}, {"tap": ")" + std::string(button) + R"("}, {"wait": 0.1},
             {"snapshot": "after", "objects": ["Menu"]}]})");
         Value r = runScenarioReport(file);
@@ -156,7 +159,7 @@ TEST(MenuScenario, ReleaseTestEdgeCases) {
         const float px = 446, py = 450;
         const std::string at = "[" + std::to_string(px * (1 + c.dx)) + ", " + std::to_string(py * (1 + c.dy)) + "]";
         const std::string file = tempFile("menu_release.json", R"({
-  "scene": "mainmenu2", "store": {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}},
+  "scene": "mainmenu2", "store": {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}, "GPG": {"int": 0}},
   "steps": [{"wait": 1.0}, {"pointer": "down", "at": [446, 450]}, {"pointer": "move", "at": )" + at +
                                                                   R"(}, {"pointer": "up", "at": )" + at + R"(},
             {"wait": 0.1}, {"snapshot": "after", "objects": ["Menu"]}]})");
@@ -237,7 +240,7 @@ TEST(MenuScenario, FirstRunByKeyboardClosesHelpAndHintsThenPlays) {
 // screen, the second leaves the game.
 TEST(MenuScenario, AchievementsSignInShowTheScreenAndEscapeClosesItFirst) {
     const std::string file = tempFile("menu_achievements.json", R"({
-  "scene": "mainmenu2", "store": {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}},
+  "scene": "mainmenu2", "store": {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}, "GPG": {"int": 0}},
   "steps": [{"wait": 1.0}, {"tap": "Achievements"}, {"wait": 0.5}, {"key": "escape"}, {"wait": 0.5},
             {"snapshot": "after one escape", "objects": ["Menu"]}, {"key": "escape"}, {"wait": 0.5}]})");
     Value r = runScenarioReport(file);
@@ -251,12 +254,12 @@ TEST(MenuScenario, AchievementsSignInShowTheScreenAndEscapeClosesItFirst) {
     EXPECT_GT(quitTime(r), 0);
 }
 
-// A first run stacks the help page over the games-service question: each Escape answers one of
-// them, and none of them leaves the menu.
+// A first run shows the help page and, once it is closed, the games-service question: each
+// Escape answers one of them, and none of them leaves the menu.
 TEST(MenuScenario, OnAFirstRunEachEscapeClosesOneWindowAndTheMenuStays) {
     Value r = runScenarioReport("menu_first_run_questions.json");
     EXPECT_TRUE(activeIn(r, "first run", "Help"));
-    EXPECT_TRUE(activeIn(r, "first run", "GPG dialog"));
+    EXPECT_FALSE(activeIn(r, "first run", "GPG dialog")) << "the question waits for the help";
     EXPECT_FALSE(activeIn(r, "help closed", "Help"));
     EXPECT_TRUE(activeIn(r, "help closed", "GPG dialog")) << "the Escape that closed the help left the question";
     EXPECT_FALSE(activeIn(r, "question answered", "GPG dialog"));
@@ -264,4 +267,19 @@ TEST(MenuScenario, OnAFirstRunEachEscapeClosesOneWindowAndTheMenuStays) {
     EXPECT_EQ(engine::json::dump(*storeValue(r, "GPG")), R"({"int":0})") << "Escape declines";
     EXPECT_EQ(r.find("scene")->asString(), "mainmenu2") << "and does not quit";
     EXPECT_TRUE(eventsOfKind(r, "quit").empty());
+}
+
+// The question used to lie under the help page: the Enters that closed the help answered it
+// unseen, and the click on "No Thanks" also fell on the showcase behind it, opening the workshop.
+TEST(MenuScenario, TheGamesServiceQuestionWaitsForTheHelpAndItsAnswerStaysOnTheMenu) {
+    Value r = runScenarioReport("menu_first_run_question_after_help.json");
+    EXPECT_TRUE(activeIn(r, "help open", "Help"));
+    EXPECT_FALSE(activeIn(r, "help open", "GPG dialog"));
+    EXPECT_FALSE(activeIn(r, "help closed", "Help"));
+    EXPECT_TRUE(activeIn(r, "help closed", "GPG dialog")) << "asked once the help is gone";
+    EXPECT_TRUE(eventsOfKind(r, "achievement").empty()) << "the help's Enter signed nobody in";
+    EXPECT_FALSE(activeIn(r, "question answered", "GPG dialog"));
+    EXPECT_TRUE(activeIn(r, "question answered", "Hints")) << "the hints come after the question";
+    EXPECT_EQ(storeInt(r, "GPG"), 0) << "the click declined";
+    EXPECT_EQ(scenes(r).back(), "mainmenu2") << "and stayed on the menu";
 }

@@ -287,10 +287,11 @@ void lockOverlay(engine::World& w, const PageSpec& spec) {
     panel.transform().setLocalPosition({0, 0.5f, -8.5f});
     panel.add<engine::BoxCollider>().setSize({12, 7, 0.05f});
     GameObject& shackle = meshObject(w, "Lock shackle", content::torus(0.15f, 0.035f), Color(0.7f, 0.72f, 0.78f, 1), &lock);
-    shackle.transform().setLocalPosition({0, 1.22f, -8.7f});
+    // Low enough that the shackle stays under the page's subtitle.
+    shackle.transform().setLocalPosition({0, 1.07f, -8.7f});
     shackle.transform().setLocalEulerAngles({90, 0, 0});
     GameObject& body = meshObject(w, "Lock body", content::box({0.42f, 0.32f, 0.1f}), Color(0.85f, 0.68f, 0.2f, 1), &lock);
-    body.transform().setLocalPosition({0, 1.02f, -8.7f});
+    body.transform().setLocalPosition({0, 0.87f, -8.7f});
     GameObject& title = w.create("Lock title", &lock);
     title.transform().setLocalPosition({0, 0.6f, -8.62f});
     auto& tt = title.add<engine::TextMesh>();

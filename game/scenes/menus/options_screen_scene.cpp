@@ -33,8 +33,9 @@ void buildOptionsScreen(engine::World& world) {
     engine::Ref<engine::GameObject> OptionsButtons3D::*fields[] = {&OptionsButtons3D::audi, &OptionsButtons3D::graphics,
                                                                    &OptionsButtons3D::controls, &OptionsButtons3D::stats,
                                                                    &OptionsButtons3D::back};
+    // Below the column of side buttons down the right edge, which used to cover "Back".
     for (int i = 0; i < 5; ++i)
-        tabs.*fields[i] = &button3D(world, names[i], names[i], {-3.2f + 1.6f * float(i), 1.7f, -5.5f},
+        tabs.*fields[i] = &button3D(world, names[i], names[i], {-3.2f + 1.6f * float(i), -0.15f, -5.5f},
                                     {1.4f, 0.48f, 0.16f}, i == 4 ? Color(0.55f, 0.3f, 0.3f, 1) : tabs.unpressed, &row);
 
     engine::GameObject& stats = world.create("Statistics");

@@ -307,7 +307,11 @@ void buildMarketScene(World& w) {
     camObj.add<KeepMenuWidth>().designFieldOfView = cam.fieldOfView;  // side buttons stay whole on 4:3
     cam.clearFlags = engine::CameraClear::Skybox;
     camObj.transform().setPosition({0, 0, -10});
-    camObj.add<engine::Vignette>();
+    // Light: "Back" and the free-Exp offer sit in the bottom corners, where the usual darkening
+    // left grey labels on dark slabs.
+    auto& vignette = camObj.add<engine::Vignette>();
+    vignette.intensity = 0.2f;
+    vignette.radius = 0.85f;
     // Lit like the arena tops: a warm key light and a cool fill.
     GameObject& sun = w.create("Directional light");
     auto& light = sun.add<engine::Light>();
@@ -347,7 +351,7 @@ void buildMarketScene(World& w) {
 
     // Free experience for watching a rewarded video: the offer shows once a video has loaded.
     GameObject& freeExp = boxButton(w, buttons, "FreeExp", nullptr, {4.9f, -3.05f, 0}, {2.4f, 0.55f, 0.2f},
-                                    Color(0.18f, 0.55f, 0.32f, 1), kPressedLight, "Free Exp: watch a video", 0.2f);
+                                    Color(0.18f, 0.55f, 0.32f, 1), kPressedLight, "Free Exp: watch a video", 0.18f);
     services::ensureAdvertising(w);
     GameObject& offer = w.create("FreeExp offer");
     auto& rewarded = offer.add<RewardedAds>();

@@ -143,8 +143,11 @@ void Credits::onEnable() {
     StateManager::state = State::Credits;
     if (buttonSlide) buttonSlide->setActive(false);
     if (updateButton) updateButton->setEnabled(false);
-    if (engine::GameObject* tops = find("Tops"))
+    // The showcase stands between the camera and the rolling lines: it goes while they roll.
+    if (engine::GameObject* tops = find("Tops")) {
         if (auto* c = tops->getComponent<engine::Collider>()) c->setEnabled(false);
+        tops->setActive(false);
+    }
     if (menubuttons) menubuttons->setEnabled(false);
     if (!buttonsAdded_) {
         buttonsAdded_ = true;
@@ -160,8 +163,10 @@ void Credits::onEnable() {
 }
 
 void Credits::onDisable() {
-    if (engine::GameObject* tops = world().findIncludingInactive("Tops"))
+    if (engine::GameObject* tops = world().findIncludingInactive("Tops")) {
+        tops->setActive(true);
         if (auto* c = tops->getComponent<engine::Collider>()) c->setEnabled(true);
+    }
     if (menubuttons) menubuttons->setEnabled(true);
     StateManager::state = State::Neutral;
     if (buttonSlide) buttonSlide->setActive(true);

@@ -1,5 +1,6 @@
 #include "game/ui/menu/background.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -32,11 +33,16 @@ engine::TexturePtr backgroundPicture() {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const float u = (x + 0.5f) / w * 2 - 1, v = (y + 0.5f) / h * 2 - 1;
+                // Both stay out of the middle, where the menu's buttons and tops are: laid over
+                // them, even a thin veil turned the white labels grey and the lit buttons pale. The
+                // veil stays on through the market, whose Back and offer sit near the corners.
                 const float edge = std::min(1.0f, 0.55f * (u * u + v * v));
+                const float corner = std::clamp((edge - 0.8f) / 0.2f, 0.0f, 1.0f);
                 const float rays = 0.5f + 0.5f * std::sin((u * 3.0f + (v + 1) * 0.8f) * 3.14159f);
-                const float glow = std::max(0.0f, 1 - (v + 1)) * 0.18f * rays;
+                const float band = std::clamp((-v - 0.72f) / 0.28f, 0.0f, 1.0f);
+                const float glow = band * 0.18f * rays;
                 t->set(x, y, engine::Color(0.55f * glow + 0.02f, 0.7f * glow + 0.03f, glow + 0.08f,
-                                           std::min(0.85f, edge * 0.8f + glow)));
+                                           std::min(0.85f, corner * 0.6f + glow)));
             }
         return t;
     }();

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
 #include "game/content/audio/sounds.h"
 #include "game/services/modal.h"
 
@@ -24,9 +25,13 @@ using engine::Vector3;
 
 namespace {
 
-// The focus glow: light enough to see on every button colour, dim enough to keep its colour.
-const Color kFocusGlow(0.2f, 0.16f, 0.05f, 1);
+// The focus: a warm glow, a gold label and a little growth. The glow stays faint (a strong one
+// turned the slab pale under its white label); the label's colour is what the eye finds.
+const Color kFocusGlow(0.1f, 0.07f, 0.0f, 1);
+const Color kFocusLabel(1.0f, 0.84f, 0.3f, 1);
 constexpr float kFocusGrow = 1.1f;
+// A dim highlight: a white one lit a pale patch behind the label wherever the light caught it.
+const Color kSpecular(0.3f, 0.3f, 0.32f, 1);
 
 void paint(engine::GameObject& o, Color color, Color spec) {
     for (auto* r : o.getComponentsInChildren<engine::MeshRenderer>(true)) {
@@ -38,6 +43,22 @@ void paint(engine::GameObject& o, Color color, Color spec) {
 
 void glow(engine::GameObject& o, Color emission) {
     for (auto* r : o.getComponentsInChildren<engine::MeshRenderer>(true)) r->material().setColor("_EmissionColor", emission);
+}
+
+std::vector<Color> labelColors(engine::GameObject& o) {
+    std::vector<Color> out;
+    for (auto* t : o.getComponentsInChildren<engine::TextMesh>(true)) out.push_back(t->color);
+    return out;
+}
+
+// Gold labels on the focused button, their own colours on the others.
+void tintLabels(engine::GameObject& o, const std::vector<Color>& own, bool focused) {
+    size_t i = 0;
+    for (auto* t : o.getComponentsInChildren<engine::TextMesh>(true)) {
+        if (focused) t->color = kFocusLabel;
+        else if (i < own.size()) t->color = own[i];
+        ++i;
+    }
 }
 
 Vector2 pointer() {
@@ -62,8 +83,8 @@ bool Buttons3D::releaseWithin(Vector2 press, Vector2 release, float tolerance) {
 void Buttons3D::add(engine::GameObject& button, Color pressed, Color unpressed) {
     remove(button.name);
     buttons_.push_back({engine::Ref<engine::GameObject>(button), button.name, pressed, unpressed,
-                        button.transform().localScale()});
-    paint(button, unpressed, Color::white());
+                        button.transform().localScale(), labelColors(button)});
+    paint(button, unpressed, kSpecular);
     if (focus_ < 0) focus_ = 0;
 }
 
@@ -73,6 +94,7 @@ void Buttons3D::remove(const std::string& name) {
     if (shownFocus_ >= 0 && size_t(shownFocus_) < buttons_.size() && buttons_[size_t(shownFocus_)].object) {
         Button& shown = buttons_[size_t(shownFocus_)];
         glow(*shown.object, Color::black());
+        tintLabels(*shown.object, shown.labelColors, false);
         shown.object->transform().setLocalScale(shown.baseScale);
     }
     shownFocus_ = -1;
@@ -116,7 +138,7 @@ void Buttons3D::showPressed(const std::string& name) {
 
 void Buttons3D::showUnpressed() {
     for (Button& b : buttons_)
-        if (b.object) paint(*b.object, b.unpressed, Color::white());
+        if (b.object) paint(*b.object, b.unpressed, kSpecular);
 }
 
 std::string Buttons3D::focused() const {
@@ -168,12 +190,14 @@ void Buttons3D::showFocus() {
     if (shownFocus_ >= 0 && size_t(shownFocus_) < buttons_.size() && buttons_[size_t(shownFocus_)].object) {
         Button& old = buttons_[size_t(shownFocus_)];
         glow(*old.object, Color::black());
+        tintLabels(*old.object, old.labelColors, false);
         old.object->transform().setLocalScale(old.baseScale);
     }
     shownFocus_ = -1;
     if (focus_ < 0 || size_t(focus_) >= buttons_.size() || !buttons_[size_t(focus_)].object) return;
     Button& now = buttons_[size_t(focus_)];
     glow(*now.object, kFocusGlow);
+    tintLabels(*now.object, now.labelColors, true);
     now.object->transform().setLocalScale(now.baseScale * kFocusGrow);
     shownFocus_ = focus_;
 }
@@ -183,6 +207,13 @@ ButtonEvent Buttons3D::poll() {
     // A service screen over the menu (a rewarded video, the achievements...) takes the input.
     if (services::modalOpen()) {
         lastPointer_ = pointer();
+        // The press that opened it (the free-Exp offer's) is released on the screen, not here:
+        // without this the button kept its pressed colour after the screen had gone.
+        if (pointerDown_) {
+            pointerDown_ = false;
+            down_.clear();
+            showUnpressed();
+        }
         return e;
     }
     // Buttons whose objects are gone leave the list, so the focus never rests on nothing.

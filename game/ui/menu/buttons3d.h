@@ -87,6 +87,7 @@ private:
         std::string name;
         engine::Color pressed, unpressed;
         engine::Vector3 baseScale{1, 1, 1};
+        std::vector<engine::Color> labelColors;  // as built, given back when the focus leaves
     };
     Button* find(const std::string& name);
     std::string pick(engine::Vector2 screen) const;

@@ -101,6 +101,12 @@ void MenuButtons3D::update() {
     const rate1* rating = world().findObjectOfType<rate1>();
     buttons_.keyboard = !(hints && hints->showing()) && !(rating && rating->showing());
     menu::ButtonEvent e = buttons_.poll();
+    // A question over the menu has the pointer too: the press that answers it must not also
+    // land on the showcase behind it and open the workshop.
+    if (services::modalOpen()) {
+        nam.clear();
+        return;
+    }
     if (e.fromKeyboard) {
         // Enter presses and releases the focused button in one go, on the spot.
         nam = e.pressed;

@@ -14,7 +14,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "game/content/meshes.h"
+#include "game/services/modal.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ using engine::Vector3;
 using game::menu::ButtonEvent;
 using game::menu::Buttons3D;
 
-const Color kPressed(1, 0, 0, 1), kUnpressed(0.5f, 0.5f, 0.5f, 1);
+const Color kPressed(1, 0, 0, 1), kUnpressed(0.5f, 0.5f, 0.5f, 1), kLabel(0.8f, 0.9f, 1, 1);
 
 // Three buttons in a row in front of the camera: "Left", "Middle", "Right", and "Low" below Middle.
 class MenuButtons : public ::testing::Test {
@@ -46,6 +48,8 @@ protected:
                 b.transform().setPosition(at);
                 b.add<engine::BoxCollider>().setSize({2, 1, 0.2f});
                 b.add<engine::MeshRenderer>(game::content::cube(1), engine::makeMaterial());
+                engine::GameObject& label = world.create(std::string(name) + " label", &b);
+                label.add<engine::TextMesh>().color = kLabel;
                 buttons.add(b, kPressed, kUnpressed);
             }
         });
@@ -77,6 +81,23 @@ TEST_F(MenuButtons, APressPicksTheButtonUnderThePointerAndLightsIt) {
     EXPECT_EQ(up.released, "Right");
     EXPECT_EQ(up.releasedOver, "Right");
     EXPECT_TRUE(up.withinTolerance);
+    EXPECT_EQ(colour("Right"), kUnpressed);
+}
+
+// A press that opens a screen over the menu (the market's free-Exp reel) is let go on that screen;
+// the button used to keep its pressed colour after the screen had closed.
+TEST_F(MenuButtons, AButtonPressedAsAScreenOpensOverItIsShownUnpressedAgain) {
+    engine::Component* screen = world.find("Low")->getComponent<engine::BoxCollider>();
+    input->scripted().pointerDown(screenOf("Right"));
+    frame();
+    ASSERT_EQ(colour("Right"), kPressed);
+    game::services::setModal(screen, true);
+    frame();
+    input->scripted().pointerUp(screenOf("Right"));
+    EXPECT_EQ(frame().released, "") << "the screen has the release";
+    game::services::dropModal(screen);  // (a closing frame would outlive this fixture's world)
+    frame();
+    frame();
     EXPECT_EQ(colour("Right"), kUnpressed);
 }
 
@@ -135,6 +156,28 @@ TEST_F(MenuButtons, ArrowKeysMoveTheFocusOnScreenAndEnterPressesIt) {
     EXPECT_EQ(e.released, "Right");
     EXPECT_TRUE(e.withinTolerance);
     EXPECT_TRUE(e.fromKeyboard);
+}
+
+// The focus used to be a strong glow alone, which left a pale slab under a pale label; the label
+// now changes colour too, and goes back to its own colour when the focus moves on.
+TEST_F(MenuButtons, TheFocusedLabelStandsOutAndTheOthersKeepTheirColour) {
+    auto label = [&](const char* name) {
+        return world.find(std::string(name) + " label")->getComponent<engine::TextMesh>()->color;
+    };
+    input->scripted().pressKey(Key::Right);
+    frame();
+    ASSERT_EQ(buttons.focused(), "Middle");
+    const Color focused = label("Middle");
+    EXPECT_NE(focused, kLabel);
+    EXPECT_GT(focused.r, focused.b + 0.4f) << "a warm colour, away from the blue slabs";
+    EXPECT_EQ(label("Left"), kLabel) << "the focus left it";
+    EXPECT_EQ(label("Right"), kLabel);
+    frame();
+    input->scripted().pressKey(Key::Right);
+    frame();
+    ASSERT_EQ(buttons.focused(), "Right");
+    EXPECT_EQ(label("Middle"), kLabel);
+    EXPECT_EQ(label("Right"), focused);
 }
 
 TEST_F(MenuButtons, TabWalksInOrderAndEscapeBacksOut) {

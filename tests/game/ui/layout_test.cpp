@@ -46,6 +46,7 @@ struct Screen {
     std::function<void(engine::World&)> open;
     bool menu3d = true;  // a menu screen, whose solid colliders are all buttons
     std::string mustShow;  // a control the screen shows, so that an empty screen cannot pass
+    bool clearOf3D = false;  // no window over its 3D buttons: its controls must keep off them
 };
 
 void showOptions(engine::World& w, bool audio, bool video, bool control) {
@@ -60,7 +61,8 @@ std::vector<Screen> screens() {
     return {
         {"title", "title", nullptr},
         {"mainmenu2", "mainmenu2", nullptr},
-        {"options", "options", [](engine::World& w) { showOptions(w, false, false, false); }, true, "Web Page"},
+        {"options", "options", [](engine::World& w) { showOptions(w, false, false, false); }, true, "Web Page",
+         true},
         {"options audio", "options", [](engine::World& w) { showOptions(w, true, false, false); }, true, "Close"},
         {"options video", "options", [](engine::World& w) { showOptions(w, false, true, false); }},
         {"options controls", "options", [](engine::World& w) { showOptions(w, false, false, true); }},
@@ -175,6 +177,14 @@ protected:
             // A cover over the whole page (a lock) is no button.
             if (!behind && r.x <= 0 && r.y <= 0 && r.x + r.width >= W && r.y + r.height >= H) continue;
             if (behind || !inside(r)) out.push_back("3D " + describe(col->gameObject().name, r) + " leaves the screen");
+            // The options' side buttons once lay over the "Back" tab: two buttons in one place.
+            if (s.clearOf3D && !behind)
+                for (const auto& c : shown) {
+                    const float ox = std::min(r.x + r.width, c.rect.x + c.rect.width) - std::max(r.x, c.rect.x);
+                    const float oy = std::min(r.y + r.height, c.rect.y + c.rect.height) - std::max(r.y, c.rect.y);
+                    if (ox > kTouch && oy > kTouch)
+                        out.push_back("3D " + describe(col->gameObject().name, r) + " lies under " + describe(c.label, c.rect));
+                }
         }
         return out;
     }
