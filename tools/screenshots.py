@@ -55,7 +55,7 @@ PICTURES = {
     "market_disks": steps("market", {"tap": "WeightDisk"}, {"wait": 1.0}, store=RICH),
     "market_cords": steps("market", {"tap": "Cord"}, {"wait": 1.0}, store=RICH),
     "joystick": match("arena1", 8, store={"TouchControl": {"int": 2}}),
-    "credits": steps("mainmenu2", {"tap": "Credits"}, {"wait": 2.0}),
+    "credits": steps("mainmenu2", {"tap": "Credits"}, {"wait": 6.0}),
     "update": scene("ServicesShowUpdate", 1.5),
     "fireworks": scene("ServicesShowFireworks", 1.2),
     "keys": steps("options", {"tap": "Controls"}, {"wait": 0.4}, {"press": "Keys and Gamepad"}, {"wait": 0.4}),

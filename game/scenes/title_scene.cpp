@@ -69,7 +69,7 @@ void buildTitleScene(engine::World& world) {
     press.anchor = engine::TextAnchor::MiddleCenter;
     press.color = engine::Color(0.85f, 0.92f, 1, 1);
     press.dropShadow = true;
-    hint.transform().setPosition({0.5f, 0.3f, 0});
+    hint.transform().setPosition({0.5f, 0.12f, 0});  // below the spinning top
     // The achievement tracker lives for the whole run; the title screen is shown once per run.
     if (!world.findIncludingInactive("AchievementsManager"))
         world.create("AchievementsManager").add<AchievementsManager>();
