@@ -63,6 +63,8 @@ PICTURES = {
     "cube_arcade": match("ArcadeCircle8", 12, store=RICH),
     "career": scene("career", 2),
     "regional": scene("career2", 2),
+    # A whole local cup won through real matches: the bracket after the final and the gold.
+    "career_gold": "tests/scenarios/files/career_gold.json",
     "options_graphics": steps("options", {"tap": "Graphics"}, {"wait": 0.5}),
     "options_controls": steps("options", {"tap": "Controls"}, {"wait": 0.5}),
     "help": scene("howtoplay", 1.5),
@@ -81,7 +83,7 @@ SHEETS = [
     ("stadiums", ["stadium%d" % n for n in range(1, 9)], 4),
     ("services", ["achievements", "leaderboard", "consent", "reel", "update", "fireworks"], 2),
     ("options", ["options_graphics", "options_audio", "options_controls", "keys"], 2),
-    ("career", ["career", "regional"], 2),
+    ("career", ["career", "regional", "career_gold"], 3),
     ("shop", ["workshop", "topselect", "market_dialog", "market", "market_bases", "market_chips", "market_disks",
               "market_cords", "market_tops"], 3),
     ("versus", ["versus_lobby", "versus"], 2),
@@ -103,9 +105,12 @@ def main():
     for name, scenario in PICTURES.items():
         if name not in wanted and not any(name in members and sheet in wanted for sheet, members, _ in SHEETS):
             continue
-        path = os.path.join(tmp, name + ".json")
-        with open(path, "w") as f:
-            json.dump(scenario, f)
+        if isinstance(scenario, str):  # a scenario file of the tests
+            path = scenario
+        else:
+            path = os.path.join(tmp, name + ".json")
+            with open(path, "w") as f:
+                json.dump(scenario, f)
         png = os.path.join(tmp, name + ".png")
         r = subprocess.run([args.binary, "--headless", "--scenario", path, "--screenshot", png],
                            capture_output=True, text=True)

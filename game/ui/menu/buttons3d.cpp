@@ -14,6 +14,7 @@
 #include "engine/render/screen.h"
 #include "game/content/audio/sounds.h"
 #include "game/services/modal.h"
+#include "game/state/state_manager.h"
 
 namespace game::menu {
 
@@ -244,7 +245,9 @@ ButtonEvent Buttons3D::poll() {
     }
     lastPointer_ = at;
 
-    if (keyboard) {
+    // An options window over the screen has the keys (its own navigation): the buttons behind it
+    // keep their focus where it was.
+    if (keyboard && !StateManager::optionsWindow) {
         if (Input::getKeyDown(Key::Up)) moveFocus({0, 1});
         if (Input::getKeyDown(Key::Down)) moveFocus({0, -1});
         if (Input::getKeyDown(Key::Left)) moveFocus({-1, 0});

@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "game/content/meshes.h"
+#include "game/state/state_manager.h"
 #include "game/services/modal.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
@@ -196,6 +197,23 @@ TEST_F(MenuButtons, ADestroyedButtonLeavesTheFocus) {
     EXPECT_NE(buttons.focused(), "Right");
     input->scripted().pressKey(Key::Enter);
     EXPECT_NE(frame().pressed, "Right");
+}
+
+}  // namespace
+
+namespace {
+
+// An options window over the screen has the keys: Tab, arrows and Enter leave the 3D buttons
+// behind it alone.
+TEST_F(MenuButtons, KeysPassTheButtonsByWhileAnOptionsWindowIsOpen) {
+    game::StateManager::optionsWindow = true;
+    input->scripted().pressKey(Key::Right);
+    frame();
+    input->scripted().pressKey(Key::Enter);
+    ButtonEvent e = frame();
+    game::StateManager::optionsWindow = false;
+    EXPECT_EQ(buttons.focused(), "Left");
+    EXPECT_EQ(e.pressed, "");
 }
 
 }  // namespace
