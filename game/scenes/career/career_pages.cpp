@@ -185,7 +185,7 @@ GameObject& medal(engine::World& w, const std::string& name, Color c, const std:
 }
 
 void continueMessage(engine::World& w) {
-    auto& t = screenLabel(w, "touchtocontinue", "Touch to continue", 30, Color(1, 0.92f, 0.6f, 1), {0.5f, 0.3f, 0});
+    auto& t = screenLabel(w, "touchtocontinue", "Touch to continue", 30, Color(1, 0.92f, 0.6f, 1), {0.5f, 0.36f, 0});
     t.gameObject().add<touchcontinue>();
     t.gameObject().setActive(false);
 }
