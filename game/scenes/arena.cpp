@@ -31,23 +31,6 @@ namespace {
 constexpr Vector3 kPlayerStart{-2.6f, 0, -0.4f};
 constexpr Vector3 kOpponentStarts[3] = {{2.6f, 0, 0.6f}, {0.4f, 0, 2.8f}, {0.6f, 0, -2.9f}};
 
-// The win and lose displays: switched off until the outcome, they book the match when shown.
-template <class Booking>
-GameObject& display(engine::World& world, const std::string& name, const std::string& text, Color color) {
-    GameObject& o = world.create(name);
-    auto& t = o.add<engine::ScreenText>();
-    t.text = text;
-    t.fontSize = 72;
-    t.fontStyle = engine::FontStyle::Bold;
-    t.color = color;
-    t.anchor = engine::TextAnchor::MiddleCenter;
-    t.dropShadow = true;
-    o.transform().setPosition({0.5f, 0.6f, 0});
-    o.add<Booking>();
-    o.setActive(false);
-    return o;
-}
-
 }  // namespace
 
 void buildArena(engine::World& world, const ArenaSpec& spec) {
@@ -92,8 +75,8 @@ void buildArena(engine::World& world, const ArenaSpec& spec) {
     spinReadouts(world, playerSpin);
     addBattleHud(world, playerSpin);
 
-    GameObject& win = display<wingame>(world, "Win", "YOU WIN", Color(1, 0.85f, 0.25f, 1));
-    GameObject& lose = display<losegame>(world, "Lose", "YOU LOSE", Color(0.9f, 0.3f, 0.3f, 1));
+    GameObject& win = resultDisplay<wingame>(world, "Win", "YOU WIN", Color(1, 0.85f, 0.25f, 1));
+    GameObject& lose = resultDisplay<losegame>(world, "Lose", "YOU LOSE", Color(0.9f, 0.3f, 0.3f, 1));
     GameObject& outcome = world.create("winlosedraw");
     auto& wld = outcome.add<winlosedraw>();
     wld.Player = &playerSpin;

@@ -74,6 +74,24 @@ void cameraZones(engine::World& world, Follow& follow) {
     }
 }
 
+// A win or lose display: switched off until the outcome shows it, it books the match when shown.
+template <class Booking>
+engine::GameObject& resultDisplay(engine::World& world, const std::string& name, const std::string& text,
+                                  engine::Color color) {
+    engine::GameObject& o = world.create(name);
+    auto& t = o.add<engine::ScreenText>();
+    t.text = text;
+    t.fontSize = 72;
+    t.fontStyle = engine::FontStyle::Bold;
+    t.color = color;
+    t.anchor = engine::TextAnchor::MiddleCenter;
+    t.dropShadow = true;
+    o.transform().setPosition({0.5f, 0.6f, 0});
+    o.add<Booking>();
+    o.setActive(false);
+    return o;
+}
+
 // The spin measure as a number ("Speed") and as the gauge ("Gauge") of the player's top.
 void spinReadouts(engine::World& world, spin& player);
 

@@ -5,6 +5,7 @@
 #include "game/battle/ai_force.h"
 #include "game/content/stadiums.h"
 #include "game/scenes/arena_parts.h"
+#include "game/scenes/menus/menu_scenery.h"
 #include "game/scenes/tops.h"
 #include "game/ui/menu/attract.h"
 
@@ -43,23 +44,8 @@ void buildAttractScene(engine::World& world) {
 
     battleCamera(world, {0, 6.5f, -8.5f});
 
-    engine::GameObject& name = world.create("Title text");
-    auto& text = name.add<engine::ScreenText>();
-    text.text = "KORVALIN";
-    text.fontSize = 72;
-    text.fontStyle = engine::FontStyle::Bold;
-    text.anchor = engine::TextAnchor::MiddleCenter;
-    text.color = engine::Color(1, 0.9f, 0.55f, 1);
-    text.dropShadow = true;
-    name.transform().setPosition({0.5f, 0.82f, 0});
-    engine::GameObject& hint = world.create("Press text");
-    auto& press = hint.add<engine::ScreenText>();
-    press.text = "Demo - press any key";
-    press.fontSize = 26;
-    press.anchor = engine::TextAnchor::MiddleCenter;
-    press.color = engine::Color(0.85f, 0.92f, 1, 1);
-    press.dropShadow = true;
-    hint.transform().setPosition({0.5f, 0.12f, 0});
+    menus::screenText(world, "Title text", "KORVALIN", 0.5f, 0.82f, 72, engine::Color(1, 0.9f, 0.55f, 1), true);
+    menus::screenText(world, "Press text", "Demo - press any key", 0.5f, 0.12f, 26, engine::Color(0.85f, 0.92f, 1, 1));
 
     auto& director = world.create("attract").add<AttractDirector>();
     director.topA = &topA;

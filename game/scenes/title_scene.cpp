@@ -30,15 +30,7 @@ void buildTitleScene(engine::World& world) {
     stage.transform().setPosition({0, -0.2f, -6.5f});
     stage.transform().setEulerAngles({-12, 0, 0});
     menus::showcaseTop(world, stage, 2, {}, 420);
-    engine::GameObject& name = world.create("Title text");
-    auto& text = name.add<engine::ScreenText>();
-    text.text = "KORVALIN";
-    text.fontSize = 72;
-    text.fontStyle = engine::FontStyle::Bold;
-    text.anchor = engine::TextAnchor::MiddleCenter;
-    text.color = engine::Color(1, 0.9f, 0.55f, 1);
-    text.dropShadow = true;
-    name.transform().setPosition({0.5f, 0.72f, 0});
+    menus::screenText(world, "Title text", "KORVALIN", 0.5f, 0.72f, 72, engine::Color(1, 0.9f, 0.55f, 1), true);
     // The band behind the name: 60 % of the window's width (at most 900 pixels) whatever its size.
     engine::GameObject& band = world.create("Title band");
     band.transform().setPosition({0, 0.72f, -1});  // the band centres itself from the left edge
@@ -62,14 +54,9 @@ void buildTitleScene(engine::World& world) {
     world.create("Attract timer").add<AttractTimer>();
     world.create("Background").add<backinst>();
     world.create("Start reel").add<playmovie>();
-    engine::GameObject& hint = world.create("Press text");
-    auto& press = hint.add<engine::ScreenText>();
-    press.text = "Click, tap or press any key";
-    press.fontSize = 26;
-    press.anchor = engine::TextAnchor::MiddleCenter;
-    press.color = engine::Color(0.85f, 0.92f, 1, 1);
-    press.dropShadow = true;
-    hint.transform().setPosition({0.5f, 0.12f, 0});  // below the spinning top
+    // Below the spinning top.
+    menus::screenText(world, "Press text", "Click, tap or press any key", 0.5f, 0.12f, 26,
+                      engine::Color(0.85f, 0.92f, 1, 1));
     // The achievement tracker lives for the whole run; the title screen is shown once per run.
     if (!world.findIncludingInactive("AchievementsManager"))
         world.create("AchievementsManager").add<AchievementsManager>();

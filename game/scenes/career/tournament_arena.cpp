@@ -31,22 +31,6 @@ namespace {
 constexpr Vector3 kPlayerStart{-2.6f, 0, -0.4f};
 constexpr Vector3 kOpponentStart{2.6f, 0, 0.6f};
 
-template <class Booking>
-GameObject& resultDisplay(engine::World& world, const std::string& name, const std::string& text, Color color) {
-    GameObject& o = world.create(name);
-    auto& t = o.add<engine::ScreenText>();
-    t.text = text;
-    t.fontSize = 72;
-    t.fontStyle = engine::FontStyle::Bold;
-    t.color = color;
-    t.anchor = engine::TextAnchor::MiddleCenter;
-    t.dropShadow = true;
-    o.transform().setPosition({0.5f, 0.6f, 0});
-    o.add<Booking>();
-    o.setActive(false);
-    return o;
-}
-
 // The start height that suits every bowl of the draw: above the steepest floor (the deep bowl
 // stands about 0.3 high where the tops start), so the tops drop onto whichever bowl is drawn.
 float startHeight(Vector3 p) {
