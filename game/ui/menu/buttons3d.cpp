@@ -30,6 +30,8 @@ namespace {
 // turned the slab pale under its white label); the label's colour is what the eye finds.
 const Color kFocusGlow(0.1f, 0.07f, 0.0f, 1);
 const Color kFocusLabel(1.0f, 0.84f, 0.3f, 1);
+// On a light slab (a white card, a lit gold one) gold letters vanish: a dark amber instead.
+const Color kFocusLabelOnLight(0.5f, 0.22f, 0.0f, 1);
 constexpr float kFocusGrow = 1.1f;
 // A dim highlight: a white one lit a pale patch behind the label wherever the light caught it.
 const Color kSpecular(0.3f, 0.3f, 0.32f, 1);
@@ -52,11 +54,16 @@ std::vector<Color> labelColors(engine::GameObject& o) {
     return out;
 }
 
-// Gold labels on the focused button, their own colours on the others.
-void tintLabels(engine::GameObject& o, const std::vector<Color>& own, bool focused) {
+Color focusLabelOn(Color slab) {
+    const float luminance = 0.3f * slab.r + 0.59f * slab.g + 0.11f * slab.b;
+    return luminance > 0.6f ? kFocusLabelOnLight : kFocusLabel;
+}
+
+// Focus-coloured labels on the focused button, their own colours on the others.
+void tintLabels(engine::GameObject& o, const std::vector<Color>& own, bool focused, Color slab) {
     size_t i = 0;
     for (auto* t : o.getComponentsInChildren<engine::TextMesh>(true)) {
-        if (focused) t->color = kFocusLabel;
+        if (focused) t->color = focusLabelOn(slab);
         else if (i < own.size()) t->color = own[i];
         ++i;
     }
@@ -84,7 +91,7 @@ bool Buttons3D::releaseWithin(Vector2 press, Vector2 release, float tolerance) {
 void Buttons3D::add(engine::GameObject& button, Color pressed, Color unpressed) {
     remove(button.name);
     buttons_.push_back({engine::Ref<engine::GameObject>(button), button.name, pressed, unpressed,
-                        button.transform().localScale(), labelColors(button)});
+                        unpressed, button.transform().localScale(), labelColors(button)});
     paint(button, unpressed, kSpecular);
     if (focus_ < 0) focus_ = 0;
 }
@@ -95,7 +102,7 @@ void Buttons3D::remove(const std::string& name) {
     if (shownFocus_ >= 0 && size_t(shownFocus_) < buttons_.size() && buttons_[size_t(shownFocus_)].object) {
         Button& shown = buttons_[size_t(shownFocus_)];
         glow(*shown.object, Color::black());
-        tintLabels(*shown.object, shown.labelColors, false);
+        tintLabels(*shown.object, shown.labelColors, false, shown.painted);
         shown.object->transform().setLocalScale(shown.baseScale);
     }
     shownFocus_ = -1;
@@ -133,13 +140,20 @@ void Buttons3D::click() const {
     engine::playClipAtPoint(content::Sounds::get("click"), at);
 }
 
+void Buttons3D::repaint(Button& b, Color color, Color spec) {
+    if (!b.object) return;
+    paint(*b.object, color, spec);
+    b.painted = color;
+    if (shownFocus_ >= 0 && size_t(shownFocus_) < buttons_.size() && &buttons_[size_t(shownFocus_)] == &b)
+        tintLabels(*b.object, b.labelColors, true, b.painted);
+}
+
 void Buttons3D::showPressed(const std::string& name) {
-    if (Button* b = find(name); b && b->object) paint(*b->object, b->pressed, b->pressed);
+    if (Button* b = find(name)) repaint(*b, b->pressed, b->pressed);
 }
 
 void Buttons3D::showUnpressed() {
-    for (Button& b : buttons_)
-        if (b.object) paint(*b.object, b.unpressed, kSpecular);
+    for (Button& b : buttons_) repaint(b, b.unpressed, kSpecular);
 }
 
 std::string Buttons3D::focused() const {
@@ -191,14 +205,14 @@ void Buttons3D::showFocus() {
     if (shownFocus_ >= 0 && size_t(shownFocus_) < buttons_.size() && buttons_[size_t(shownFocus_)].object) {
         Button& old = buttons_[size_t(shownFocus_)];
         glow(*old.object, Color::black());
-        tintLabels(*old.object, old.labelColors, false);
+        tintLabels(*old.object, old.labelColors, false, old.painted);
         old.object->transform().setLocalScale(old.baseScale);
     }
     shownFocus_ = -1;
     if (focus_ < 0 || size_t(focus_) >= buttons_.size() || !buttons_[size_t(focus_)].object) return;
     Button& now = buttons_[size_t(focus_)];
     glow(*now.object, kFocusGlow);
-    tintLabels(*now.object, now.labelColors, true);
+    tintLabels(*now.object, now.labelColors, true, now.painted);
     now.object->transform().setLocalScale(now.baseScale * kFocusGrow);
     shownFocus_ = focus_;
 }

@@ -86,10 +86,12 @@ private:
         engine::Ref<engine::GameObject> object;
         std::string name;
         engine::Color pressed, unpressed;
+        engine::Color painted;  // the slab's colour now: the focus label must stand out on it
         engine::Vector3 baseScale{1, 1, 1};
         std::vector<engine::Color> labelColors;  // as built, given back when the focus leaves
     };
     Button* find(const std::string& name);
+    void repaint(Button& b, engine::Color color, engine::Color spec);
     std::string pick(engine::Vector2 screen) const;
     void moveFocus(engine::Vector2 direction);
     void showFocus();

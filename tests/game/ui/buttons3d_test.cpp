@@ -181,6 +181,28 @@ TEST_F(MenuButtons, TheFocusedLabelStandsOutAndTheOthersKeepTheirColour) {
     EXPECT_EQ(label("Right"), focused);
 }
 
+// A focused stadium card lit in its gold pressed colour drew gold letters on gold: unreadable.
+// On a light slab the focus label turns dark, and follows the slab when it is lit or put out.
+TEST_F(MenuButtons, TheFocusLabelStaysReadableWhenItsSlabIsLitLight) {
+    auto label = [&](const char* name) {
+        return world.find(std::string(name) + " label")->getComponent<engine::TextMesh>()->color;
+    };
+    auto luminance = [](Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    engine::GameObject& card = *world.find("Low");
+    Buttons3D light;
+    light.add(card, Color(1, 0.85f, 0.2f, 1), Color(1, 1, 1, 1));  // a white card, gold when lit
+    light.keyboard = true;
+    input->scripted().pressKey(Key::Enter);  // shows the focus on "Low", the first and only one
+    world.frame(1.0 / 60);
+    light.poll();
+    ASSERT_EQ(light.focused(), "Low");
+    EXPECT_LT(luminance(label("Low")), 0.35f) << "dark letters on the white card";
+    light.showPressed("Low");
+    EXPECT_LT(luminance(label("Low")), 0.35f) << "and on the lit gold one";
+    light.showUnpressed();
+    EXPECT_LT(luminance(label("Low")), 0.35f);
+}
+
 TEST_F(MenuButtons, TabWalksInOrderAndEscapeBacksOut) {
     input->scripted().pressKey(Key::Tab);
     frame();
