@@ -24,11 +24,12 @@ const std::vector<std::string>& helpTexts() {
             "takes the match. Career leads you through tournaments, one opponent after another.";
         t[23] = "Launching";
         t[24] =
-            "When the countdown frees the launcher, drag it back and let go. The longer and faster the pull, "
-            "the more spin your top starts with. If you do nothing it fires by itself.";
+            "When the countdown frees the launcher, drag it sideways fast and let go, or hold Space (the right "
+            "trigger on a gamepad) and release it. The faster the pull, the more spin your top starts with. "
+            "If you do nothing it fires by itself, weakly.";
         t[25] = "Steering";
         t[26] =
-            "Tilt the device (or your gamepad, or use the arrow keys) to push your top around the bowl. In "
+            "Tilt the device (or your gamepad, or hold W A S D or the arrow keys) to push your top around the bowl. In "
             "the options you can steer with a swipe pad or an on-screen joystick instead, and set the "
             "sensitivity.";
         t[43] = "Spin is everything";
