@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for SECONDS (default 60)
 # on a copy of its seed corpus, so that what the fuzzer finds new stays out of the tree.
-#   tools/fuzz.sh [SECONDS] [TARGET...]     targets: json scenario store
+#   tools/fuzz.sh [SECONDS] [TARGET...]     targets: json scenario store ads web
+# JOBS (default 6) sets the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"; shift || true
-targets=("$@"); [ ${#targets[@]} -eq 0 ] && targets=(json scenario store)
+targets=("$@"); [ ${#targets[@]} -eq 0 ] && targets=(json scenario store ads web)
 command -v clang++ >/dev/null || { echo "tools/fuzz.sh needs clang (apt-get install clang libclang-rt-dev)"; exit 1; }
 launcher=(); command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORVALIN_FUZZ=ON "${launcher[@]}" >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build build-fuzz --parallel "${JOBS:-6}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for t in "${targets[@]}"; do
