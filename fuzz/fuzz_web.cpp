@@ -47,10 +47,14 @@ bool plainUtf8(std::string_view s, size_t& chars) {
     return true;
 }
 
+// Numbers without leading zeros joined by single dots.
 bool plainVersion(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == ' ')) return false;
+    if (s.empty() || s.front() == '.' || s.back() == '.' || s.find("..") != std::string_view::npos) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '.') continue;
+        if (s[i] < '0' || s[i] > '9') return false;
+        if (s[i] == '0' && (i == 0 || s[i - 1] == '.') && i + 1 < s.size() && s[i + 1] != '.') return false;
+    }
     return true;
 }
 
