@@ -14,10 +14,21 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_CO
 cmake --build build-fuzz --parallel "${JOBS:-6}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+found=0
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
   cp -r "fuzz/corpus/$t/." "$work/$t/"
   echo "== fuzz_$t for ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -max_len=65536 -timeout=10 \
-    -artifact_prefix="build-fuzz/crash-$t-" "$work/$t" 2>&1 | grep -E "^#[0-9]+.*DONE|ERROR|Done [0-9]+ runs|SUMMARY" || true
+  rc=0
+  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -max_len=65536 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/crash-$t-" "$work/$t" >"$work/$t.log" 2>&1 || rc=$?
+  grep -E "ERROR|SUMMARY|Test unit written" "$work/$t.log" || true
+  runs="$(grep -oE "^stat::number_of_executed_units: [0-9]+" "$work/$t.log" | grep -oE "[0-9]+$" || echo "?")"
+  if [ "$rc" -eq 0 ]; then
+    echo "fuzz_$t: $runs runs, no finding"
+  else
+    echo "fuzz_$t: a finding (exit status $rc), the input is in build-fuzz/crash-$t-*"
+    found=1
+  fi
 done
+exit "$found"
