@@ -139,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     checkVersion(text);
     checkNews(text);
+    world().frame(1.0 / 60);  // the world frees what was destroyed at the end of a frame
     return 0;
 }
