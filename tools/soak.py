@@ -8,8 +8,12 @@ Each run is one process on its own store file that plays M matches back to back 
 random pull, random steering, taps, pauses and key presses), so memory growth across matches shows
 in one process. Build the sanitizer binary first (tools/sanitize.sh) and pass
 --binary build-asan/korvalin to soak under ASan and UBSan. Exit status 1 when anything was found.
+
+Memory is read at the end of every decided match (the replay's log line), so a long run
+(--runs 1 --matches-per-run 200) shows growth per match once every stadium has been met: the
+first meeting of a stadium builds its caches, which is growth that stops, not a leak.
 """
-import argparse, concurrent.futures, json, os, random, sqlite3, subprocess, sys, tempfile, threading, time
+import argparse, concurrent.futures, glob, json, os, random, sqlite3, subprocess, sys, tempfile, threading, time
 
 ARENAS = ["arena1", "arena2", "arena3", "arena4", "arena5", "sea stadium", "arena7", "arena8"]
 ARCADE = ["ArcadeCircle%d" % n for n in range(1, 9)]
@@ -74,20 +78,33 @@ def one_run(index, args):
     scenario = os.path.join(folder, "soak.json")
     with open(scenario, "w") as f:
         json.dump({"scene": "title", "seed": rng.randint(1, 10 ** 6), "steps": steps}, f)
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1", UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+    here = os.path.dirname(os.path.abspath(__file__))
+    # The libraries' own process-long allocations (fontconfig's configuration and so on) are not
+    # leaks of the game: the same list the sanitizer test run uses.
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
+               UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+    env.setdefault("LSAN_OPTIONS", "suppressions=" + os.path.join(here, "lsan.supp"))
     started = time.time()
     p = subprocess.Popen([args.binary, "--headless", "--store", store, "--scenario", scenario,
                           "--report", os.path.join(folder, "report.json")],
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     samples = []
     err = []
-    reader = threading.Thread(target=lambda: err.append(p.stderr.read().decode("utf-8", "replace")))
+    decided = []  # resident memory (KiB) as each decided match is written
+
+    def read():
+        for raw in p.stderr:
+            line = raw.decode("utf-8", "replace")
+            err.append(line)
+            if "replay written:" in line:
+                decided.append(rss_kib(p.pid))
+    reader = threading.Thread(target=read)
     reader.start()
     while p.poll() is None:
         samples.append(rss_kib(p.pid))
         time.sleep(0.25)
     reader.join()
-    text = err[0] if err else ""
+    text = "".join(err)
     findings = []
     if p.returncode != 0:
         findings.append("exit status %d" % p.returncode)
@@ -96,7 +113,11 @@ def one_run(index, args):
             findings.append(marker)
     if not store_healthy(store):
         findings.append("store damaged")
+    # The game moves a store it cannot read aside: that it had to is damage too.
+    if glob.glob(store + ".damaged-*"):
+        findings.append("store moved aside as damaged")
     samples = [s for s in samples if s > 0]
+    decided = [d for d in decided if d > 0]
     # Growth: the last quarter of the run against the second quarter, past the start-up.
     growth = 0.0
     if len(samples) >= 8:
@@ -104,7 +125,15 @@ def one_run(index, args):
         early = max(samples[q:2 * q]) or 1
         late = max(samples[3 * q:])
         growth = (late - early) / early
+    # Per match, past the first half of the decided matches (every stadium met by then in a long
+    # run): the last match's memory against the middle one's.
+    per_match = None
+    if len(decided) >= 8:
+        mid = decided[len(decided) // 2]
+        per_match = {"first": decided[0], "middle": mid, "last": decided[-1],
+                     "growth": (decided[-1] - mid) / mid, "kib_per_match": (decided[-1] - mid) / (len(decided) - 1 - len(decided) // 2)}
     return {"run": index, "seconds": time.time() - started, "findings": findings, "growth": growth,
+            "decided": len(decided), "per_match": per_match,
             "peak_mib": max(samples) / 1024 if samples else 0, "folder": folder, "stderr": text[-2000:] if findings else ""}
 
 
@@ -127,10 +156,18 @@ def main():
             else:
                 subprocess.run(["rm", "-rf", r["folder"]])
     matches = args.runs * args.matches_per_run
+    decided = sum(r["decided"] for r in results)
     worst = max((r["growth"] for r in results), default=0)
     peak = max((r["peak_mib"] for r in results), default=0)
-    print("soak: %d runs, %d matches and arcade runs, %d with findings; peak %.0f MiB, worst memory growth "
-          "within a run %+.1f %%" % (args.runs, matches, found, peak, worst * 100))
+    print("soak: %d runs, %d matches and arcade runs played (%d decided), %d runs with findings; peak %.0f MiB, "
+          "worst memory growth within a run %+.1f %%" % (args.runs, matches, decided, found, peak, worst * 100))
+    for r in results:
+        m = r["per_match"]
+        if m:
+            print("run %d: memory at the end of decided match 1 %.0f MiB, of the middle one %.0f MiB, of the last "
+                  "(%d) %.0f MiB: %+.1f %% over the second half, %+.0f KiB a match"
+                  % (r["run"], m["first"] / 1024, m["middle"] / 1024, r["decided"], m["last"] / 1024,
+                     m["growth"] * 100, m["kib_per_match"]))
     return 1 if found else 0
 
 

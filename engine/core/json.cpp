@@ -182,6 +182,15 @@ private:
             char c = s_[i_++];
             if (c == '"') break;
             if (static_cast<unsigned char>(c) < 0x20) fail("control character in a string");
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                // Bytes that are not UTF-8 read as U+FFFD, as they are written: otherwise two
+                // keys that differ only there would be written as one key twice.
+                const size_t n = utf8SequenceLength(s_, i_ - 1);
+                if (n == 0) out += "\xEF\xBF\xBD";
+                else out.append(s_.substr(i_ - 1, n));
+                if (n > 1) i_ += n - 1;
+                continue;
+            }
             if (c != '\\') { out += c; continue; }
             if (i_ >= s_.size()) fail("unterminated string");
             char e = s_[i_++];

@@ -36,6 +36,10 @@ void setModal(engine::Component* owner, bool open) {
 void dropModal(engine::Component* owner) {
     forgetDead();
     std::erase_if(g_open, [owner](const engine::Ref<engine::Component>& r) { return r.get() == owner; });
+    // A screen goes with its scene or its world: the frame it closed in holds no key back any
+    // more, and a later world at the same address must not count its own frame of that number.
+    g_closedIn = nullptr;
+    g_closedFrame = UINT64_MAX;
 }
 
 bool modalOpen() {

@@ -40,9 +40,11 @@ std::optional<std::vector<int>> versionParts(std::string_view text) {
         if (part.empty()) continue;
         while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front()))) part.remove_prefix(1);
         while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back()))) part.remove_suffix(1);
+        // Digits only: from_chars would also take a sign, and "1.-0" is no version number.
+        if (part.empty() || !std::isdigit(static_cast<unsigned char>(part.front()))) return std::nullopt;
         int value = 0;
         auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || ec != std::errc() || end != part.data() + part.size() || value < 0) return std::nullopt;
+        if (ec != std::errc() || end != part.data() + part.size() || value < 0) return std::nullopt;
         if (parts.size() == kMaxParts) return std::nullopt;
         parts.push_back(value);
     }
@@ -116,9 +118,11 @@ void VersionNumber::CompareVersion(const std::string& versionString) {
         return;
     }
     if (*newer) {
-        std::string shown = versionString;
-        while (!shown.empty() && std::isspace(static_cast<unsigned char>(shown.back()))) shown.pop_back();
-        while (!shown.empty() && std::isspace(static_cast<unsigned char>(shown.front()))) shown.erase(shown.begin());
+        // The number as it was read, not the file's bytes: a line break, a leading zero or a stray
+        // dot the reading forgave has no place on the notice.
+        const std::vector<int> parts = *services::versionParts(versionString);
+        std::string shown;
+        for (int part : parts) shown += (shown.empty() ? "" : ".") + std::to_string(part);
         if (tMesh) tMesh->text = "Update: " + shown + " available!";
         if (auto* src = gameObject().getComponent<engine::AudioSource>()) src->play();
         outcome = "newer";

@@ -41,9 +41,6 @@ Vector2 pointerPosition() {
     return {p.x, p.y};
 }
 
-constexpr std::array<const char*, 8> kMainButtons{"Career", "Credits", "Match", "Options",
-                                                  "Quit",   "Workshop", "Market", "Achievements"};
-
 // The name of the collider under the pointer, whatever it belongs to.
 std::string colliderUnder(engine::Camera* cam, Vector2 at) {
     if (!cam) cam = engine::Camera::main();

@@ -86,3 +86,25 @@ TEST(Json, ParsesStrictlyAndNamesTheLine) {
     std::string deep(200, '[');
     EXPECT_THROW(json::parse(deep), json::ParseError);
 }
+
+// Found by fuzzing: {"\x9f": 1, "\xef": 2} was read as two keys and written as "\uFFFD" twice,
+// which is no longer readable. Bytes that are not UTF-8 now read as they are written.
+TEST(Json, BytesThatAreNotUtf8ReadAsTheyAreWritten) {
+    struct Case {
+        std::string in, value;
+    };
+    const Case cases[] = {
+        {"\"a\xff" "b\"", "a\xEF\xBF\xBD" "b"},
+        {"\"\xc3\"", "\xEF\xBF\xBD"},                          // a sequence cut off
+        {"\"\xc0\xaf\"", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // an overlong form
+        {"\"caf\xc3\xa9 \xe2\x82\xac\"", "caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 as it is
+    };
+    for (const Case& c : cases) {
+        const json::Value v = json::parse(c.in);
+        EXPECT_EQ(v.asString(), c.value) << c.in;
+        EXPECT_EQ(json::parse(json::dump(v)).asString(), v.asString()) << c.in;
+    }
+    EXPECT_THROW(json::parse("{\"\x9f\": 1, \"\xef\": 2}"), json::ParseError) << "one key twice";
+    const json::Value two = json::parse("{\"\xc3\xa9\": 1, \"\xef\": 2}");
+    EXPECT_EQ(json::dump(json::parse(json::dump(two))), json::dump(two));
+}

@@ -35,7 +35,7 @@ TEST(VersionCompare, AgainstTheOwnNumber) {
         {"0.9.9.5", false},  // more parts, but older: the first differing part decides
     };
     for (const Case& c : cases) EXPECT_EQ(isNewer(c.remote, "0.9.10"), std::optional<bool>(c.newer)) << c.remote;
-    for (const char* garbage : {"", "abc", "0.9.x", "1.-2", "<html>", "0.9.99999999999", "1.2.3.4.5.6.7.8.9"})
+    for (const char* garbage : {"", "abc", "0.9.x", "1.-2", "1.-0", "-0.9.11", "<html>", "0.9.99999999999", "1.2.3.4.5.6.7.8.9"})
         EXPECT_EQ(isNewer(garbage, "0.9.10"), std::nullopt) << garbage;
 }
 
@@ -161,6 +161,29 @@ TEST_F(VersionCheck, APublishedNewerVersionIsAnnouncedFromARealServer) {
         world.destroyImmediate(f.gameObject());
     }
     EXPECT_GE(server.requests(), 4);
+}
+
+TEST_F(VersionCheck, TheNoticeShowsTheNumberAsReadNotTheFilesBytes) {
+    struct Case {
+        const char* published;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0.9.11\n", "Update: 0.9.11 available!"},
+        {"01\n..", "Update: 1 available!"},  // found by fuzzing: the line break reached the notice
+        {"..0.9..11.", "Update: 0.9.11 available!"},
+        {" 1 .\v2\t", "Update: 1.2 available!"},
+        {"0.9.011", "Update: 0.9.11 available!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.published);
+        VersionNumber* v = nullptr;
+        world.build([&] { v = game::services::addVersionNotice(world).getComponent<VersionNumber>(); });
+        v->CompareVersion(c.published);
+        EXPECT_EQ(v->outcome, "newer");
+        EXPECT_EQ(v->tMesh->text, c.shown);
+        world.destroyImmediate(v->gameObject());
+    }
 }
 
 TEST_F(VersionCheck, TheSameOrAnOlderVersionRemovesTheNotice) {
