@@ -95,7 +95,11 @@ void Interface::guiBegin(World& w) {
             io.MouseDown[0] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
         }
     }
-    io.MouseWheel = wheel_;
+    // The wheel: the notches the input layer saw this frame, and any the platform added itself.
+    float wheel = wheel_;
+    if (Input* in = w.module<Input>())
+        if (auto it = in->state().axes.find("Mouse ScrollWheel"); it != in->state().axes.end()) wheel += it->second;
+    io.MouseWheel = wheel;
     wheel_ = 0;
 
     // Keyboard and pad navigation: keys for this pass; a pointer that moves or presses takes over
