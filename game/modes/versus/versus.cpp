@@ -121,6 +121,8 @@ void versusseries::onSceneLoaded(const std::string& sceneName) {
         engine::ui::toast(roundToast(round()), versus::kRoundToastSeconds);
         return;
     }
+    // A finished series goes back to the lobby, which takes its players over and then ends it.
+    if (sceneName == versus::kLobbyScene && over) return;
     // Any other scene leaves the series.
     destroy(&gameObject());
 }
