@@ -3,9 +3,14 @@
 (korvalin --headless --scenario FILE --screenshot PNG), turned into a JPEG; sets of pictures are
 put side by side into one. Needs ImageMagick's convert.
 
+The "desktop" sheet is taken from the real game window instead: under Xvfb (with openbox as the
+window manager, xdotool and xwd) a demo match is played in a window while the keys F9 (frame-rate
+counter), F11 (full screen) and F12 (screenshot, with its toast) are pressed, and the whole screen
+is captured after each.
+
     tools/screenshots.py [--binary build/korvalin] [--out docs/screenshots] [NAME...]
 """
-import argparse, json, os, subprocess, sys, tempfile
+import argparse, glob, json, os, shutil, subprocess, sys, tempfile, time
 
 QUIET = {"Tutorial": {"int": 1}, "TutorialDone": {"int": 1}, "Rated": {"int": 1}, "GPG": {"int": 0},
          "Consent": {"string": "false"}, "Music": {"int": 0}}
@@ -78,8 +83,18 @@ PICTURES = {
 for n, arena in enumerate(["arena1", "arena2", "arena3", "arena4", "arena5", "sea stadium", "arena7", "arena8"], 1):
     PICTURES["stadium%d" % n] = match(arena, 8, seed=n)
 
+# Taken from a real window (see desktop_pictures), not from a headless scenario.
+DESKTOP = ["desktop_window", "desktop_fps", "desktop_fullscreen", "desktop_screenshot"]
+
+# A sheet's tiles, when not 640x360.
+TILE = {"desktop": "800x450"}
+# Captions over a sheet's tiles.
+CAPTIONS = {"desktop_window": "In a window (1280x720 on a 1440x810 desktop)", "desktop_fps": "F9: frame-rate counter",
+            "desktop_fullscreen": "F11: full screen", "desktop_screenshot": "F12: screenshot, its toast names the file"}
+
 # Pictures shown side by side in one file: (file, [pictures], tile width).
 SHEETS = [
+    ("desktop", DESKTOP, 2),
     ("stadiums", ["stadium%d" % n for n in range(1, 9)], 4),
     ("services", ["achievements", "leaderboard", "consent", "reel", "update", "fireworks"], 2),
     ("options", ["options_graphics", "options_audio", "options_controls", "keys"], 2),
@@ -92,6 +107,75 @@ SHEETS = [
 ]
 
 
+def free_display():
+    for n in range(140, 200):
+        if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+            return n
+    raise RuntimeError("no free X display number")
+
+
+def desktop_pictures(binary, tmp):
+    """The window keys in a real window: a 1440x810 Xvfb screen, so that the 1280x720 window and
+    full screen differ. A window manager is needed for full screen as on any desktop (without one
+    the X window keeps its size). Returns {name: png}; empty (with a message) when a tool is missing."""
+    missing = [t for t in ("Xvfb", "openbox", "xdotool", "xwd") if not shutil.which(t)]
+    if missing:
+        print("desktop: needs %s" % ", ".join(missing), file=sys.stderr)
+        return {}
+    n = free_display()
+    display = ":%d" % n
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1440x810x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    made, game, wm = {}, None, None
+    try:
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                break
+            time.sleep(0.05)
+        env = dict(os.environ, DISPLAY=display, KORVALIN_NO_DIALOGS="1")
+        wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1)
+        data = os.path.join(tmp, "desktop-data")
+        os.makedirs(data, exist_ok=True)
+        game = subprocess.Popen([os.path.abspath(binary), "--store", os.path.join(data, "store.db"), "--windowed",
+                                 "--window", "1280x720", "--demo"], env=env, cwd=tmp,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def key(name, settle):
+            # The window has the pointer over it, so that it has the keyboard without a window manager.
+            subprocess.run(["xdotool", "mousemove", "720", "405", "key", name], env=env, check=True)
+            time.sleep(settle)
+
+        def shot(name):
+            png = os.path.join(tmp, name + ".png")
+            xwd = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True, check=True)
+            subprocess.run(["convert", "xwd:-", png], input=xwd.stdout, check=True)
+            made[name] = png
+
+        time.sleep(6)  # the demo's launch; the tops meet
+        shot("desktop_window")
+        key("F9", 1.5)
+        shot("desktop_fps")
+        key("F11", 2.0)
+        shot("desktop_fullscreen")
+        key("F12", 0.6)
+        shot("desktop_screenshot")
+        if not glob.glob(os.path.join(data, "screenshots", "*.png")):
+            print("desktop: F12 wrote no file", file=sys.stderr)
+            made.pop("desktop_screenshot")
+        if game.poll() is not None:
+            print("desktop: the game ended early (%d)" % game.returncode, file=sys.stderr)
+            made.clear()
+    finally:
+        for p in (game, wm):
+            if p and p.poll() is None:
+                p.terminate()
+                p.wait(10)
+        xvfb.terminate()
+        xvfb.wait(10)
+    return made
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--binary", default="build/korvalin")
@@ -102,6 +186,8 @@ def main():
     tmp = tempfile.mkdtemp(prefix="korvalin-shots-")
     wanted = set(args.names) or set(PICTURES)
     made = {}
+    if "desktop" in wanted or any(n in wanted for n in DESKTOP) or not args.names:
+        made.update(desktop_pictures(args.binary, tmp))
     for name, scenario in PICTURES.items():
         if name not in wanted and not any(name in members and sheet in wanted for sheet, members, _ in SHEETS):
             continue
@@ -125,8 +211,18 @@ def main():
         rows = []
         for i in range(0, len(files), across):
             row = os.path.join(tmp, "%s-row%d.png" % (sheet, i))
-            subprocess.run(["convert"] + [x for f in files[i:i + across] for x in (f, "-resize", "640x360")] +
-                           ["+append", row], check=True)
+            size = TILE.get(sheet, "640x360")
+            tiles = []
+            for m in members[i:i + across]:
+                if m in CAPTIONS:  # resized, with its caption in a band above
+                    tile = os.path.join(tmp, m + "-captioned.png")
+                    subprocess.run(["convert", made[m], "-resize", size, "-background", "#1b1d26", "-fill", "#f4e7b0",
+                                    "-font", "DejaVu-Sans-Bold", "-pointsize", "20", "-gravity", "North",
+                                    "-splice", "0x32", "-annotate", "+0+5", CAPTIONS[m], tile], check=True)
+                    tiles.append(tile)
+                else:
+                    tiles += [made[m], "-resize", size]
+            subprocess.run(["convert"] + tiles + ["+append", row], check=True)
             rows.append(row)
         out = os.path.join(args.out, sheet + ".jpg")
         subprocess.run(["convert"] + rows + ["-append", "-quality", "78", "-strip", out], check=True)

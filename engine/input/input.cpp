@@ -107,6 +107,15 @@ std::string Input::keyPressedThisFrame() {
     return {};
 }
 
+std::string Input::padControlPressedThisFrame() {
+    Input* in = current();
+    if (!in) return {};
+    for (auto& [name, b] : in->state_.buttons)
+        if (b.down && name.size() > kPadButtonPrefix.size() && std::string_view(name).starts_with(kPadButtonPrefix))
+            return name.substr(kPadButtonPrefix.size());
+    return {};
+}
+
 // ---------------------------------------------------------------- Input: feed
 
 void Input::pointerPosition(Vector2 pixels) {

@@ -82,6 +82,8 @@ public:
     // Which keyboard key does which action (see key_bindings.h); sources with a keyboard read it
     // on every poll.
     virtual const KeyBindings& keyBindings() const { return KeyBindings::defaults(); }
+    // Which gamepad button does which action; sources with pads read it on every poll.
+    virtual const PadBindings& padBindings() const { return PadBindings::defaults(); }
 };
 
 class InputSource {
@@ -179,6 +181,13 @@ public:
     // one that went down this frame, or "" (what a "press a key" prompt waits for).
     static std::string keyPressedThisFrame();
     static constexpr std::string_view kKeyButtonPrefix = "Key ";
+    // The gamepads' action buttons; the defaults until the game sets its own.
+    void setPadBindings(PadBindings b) { padBindings_ = std::move(b); }
+    const PadBindings& padBindings() const override { return padBindings_; }
+    // Every pad control (any pad) is also a named button "Gamepad <SDL name>" ("Gamepad a",
+    // "Gamepad righttrigger"): the name of one that went down this frame, or "".
+    static std::string padControlPressedThisFrame();
+    static constexpr std::string_view kPadButtonPrefix = "Gamepad ";
 
     void frameBegin(World& w) override;
 
@@ -238,6 +247,7 @@ private:
 
     InputState state_;
     KeyBindings bindings_ = KeyBindings::defaults();
+    PadBindings padBindings_ = PadBindings::defaults();
     std::vector<std::shared_ptr<InputSource>> sources_;
     std::shared_ptr<ScriptedInput> scripted_;
     InputRecorder* recorder_ = nullptr;

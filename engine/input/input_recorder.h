@@ -63,6 +63,7 @@ public:
     void key(Key k, bool down) override { a_.key(k, down), b_.key(k, down); }
     // The first feed's bindings: a recording must not put the keyboard back on its defaults.
     const KeyBindings& keyBindings() const override { return a_.keyBindings(); }
+    const PadBindings& padBindings() const override { return a_.padBindings(); }
 
 private:
     InputFeed& a_;

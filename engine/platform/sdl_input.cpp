@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -156,6 +157,7 @@ int SdlInput::fingerSlot(SDL_FingerID id, bool create) {
 
 void SdlInput::releaseAll(InputFeed& feed) {
     // Losing focus swallows the releases; let go of everything so nothing stays held.
+    for (auto& [id, p] : pads_) releasePad(feed, p);
     for (int b = 0; b < 3; ++b)
         if (mouseHeld_[b]) {
             feed.pointerButton(b, false);
@@ -170,7 +172,7 @@ void SdlInput::releaseAll(InputFeed& feed) {
     fire1Key_ = fire2Key_ = false;
     for (int k = 0; k < int(Key::Count); ++k) feed.key(Key(k), false);
     feed.button("Jump", false);
-    launchKey_ = launchTrigger_ = false;
+    launchKey_ = false;
     feed.button("Launch", false);
     for (const std::string& k : keysHeld_) feed.button(std::string(Input::kKeyButtonPrefix) + k, false);
     keysHeld_.clear();
@@ -203,18 +205,71 @@ void SdlInput::boundKey(InputFeed& feed, const SDL_Keysym& key, bool down) {
     if (action == "SteerDown") keys1_.down = down;
     if (action == "Launch") {
         launchKey_ = down;
-        feed.button("Launch", down || launchTrigger_);
+        feed.button("Launch", down || padLaunch_);
         feed.button("Jump", down);
         feed.button("Keys1 Jump", down);
     }
     if (action == "Fire1") {
         fire1Key_ = down;
-        feed.button("Fire1", down || mouseHeld_[0]);
+        feed.button("Fire1", down || mouseHeld_[0] || padFire1_);
     }
     if (action == "Fire2") {
         fire2Key_ = down;
-        feed.button("Fire2", down || mouseHeld_[1]);
+        feed.button("Fire2", down || mouseHeld_[1] || padFire2_);
     }
+}
+
+bool SdlInput::padHolds(const InputFeed& feed, std::string_view action) const {
+    std::string control(feed.padBindings().keyFor(action));
+    if (control.empty()) return false;
+    std::transform(control.begin(), control.end(), control.begin(), [](unsigned char c) { return std::tolower(c); });
+    return std::any_of(pads_.begin(), pads_.end(), [&](auto& kv) { return kv.second.held.contains(control); });
+}
+
+void SdlInput::padControl(InputFeed& feed, Pad& p, const std::string& control, bool down) {
+    if (down ? !p.held.insert(control).second : p.held.erase(control) == 0) return;
+    const bool anyHolds =
+        std::any_of(pads_.begin(), pads_.end(), [&](auto& kv) { return kv.second.held.contains(control); });
+    feed.button(std::string(Input::kPadButtonPrefix) + control, anyHolds);
+
+    // What a pad always means in the menus: the D-pad is the arrows, A is Enter, B and Back go back.
+    if (control == "dpup") feed.key(Key::Up, down);
+    if (control == "dpdown") feed.key(Key::Down, down);
+    if (control == "dpleft") feed.key(Key::Left, down);
+    if (control == "dpright") feed.key(Key::Right, down);
+    if (control == "b" || control == "back") feed.key(Key::Escape, down);
+    if (control == "a") feed.key(Key::Enter, down);
+
+    const std::string_view action = feed.padBindings().actionFor(control);
+    if (p.slot > 0 && (control == "a" || action == "Launch")) {
+        // The pad's own launch in a versus match and its join in the lobby: A, or its Launch.
+        std::string launch(feed.padBindings().keyFor("Launch"));
+        std::transform(launch.begin(), launch.end(), launch.begin(), [](unsigned char c) { return std::tolower(c); });
+        feed.button(deviceControl("Pad" + std::to_string(p.slot), "Jump"),
+                    p.held.contains("a") || (!launch.empty() && p.held.contains(launch)));
+    }
+    if (action == "Launch") {
+        padLaunch_ = padHolds(feed, "Launch");
+        feed.button("Launch", padLaunch_ || launchKey_);
+    }
+    if (action == "Fire1") {
+        padFire1_ = padHolds(feed, "Fire1");
+        feed.button("Fire1", padFire1_ || fire1Key_ || mouseHeld_[0]);
+    }
+    if (action == "Fire2") {
+        padFire2_ = padHolds(feed, "Fire2");
+        feed.button("Fire2", padFire2_ || fire2Key_ || mouseHeld_[1]);
+    }
+    if (action == "Pause") {
+        bool held = padHolds(feed, "Pause");
+        if (held != padPause_) feed.key(Key::Menu, held);
+        padPause_ = held;
+    }
+}
+
+void SdlInput::releasePad(InputFeed& feed, Pad& p) {
+    std::set<std::string> held = p.held;
+    for (const std::string& c : held) padControl(feed, p, c, false);
 }
 
 void SdlInput::feedPadTest(InputFeed& feed) {
@@ -275,13 +330,13 @@ void SdlInput::poll(InputFeed& feed) {
                 feed.pointerButton(b, down);
                 mouseHeld_[b] = down;
                 if (b == 0) {
-                    feed.button("Fire1", down || fire1Key_);
+                    feed.button("Fire1", down || fire1Key_ || padFire1_);
                     if (down)
                         mirror_.down(feed, p, int(fingers_.size()));
                     else if (mirror_.active())
                         mirror_.up(feed, p);
                 }
-                if (b == 1) feed.button("Fire2", down || fire2Key_);
+                if (b == 1) feed.button("Fire2", down || fire2Key_ || padFire2_);
                 break;
             }
             case SDL_FINGERDOWN: {
@@ -343,6 +398,7 @@ void SdlInput::poll(InputFeed& feed) {
             }
             case SDL_CONTROLLERDEVICEREMOVED: {
                 auto it = pads_.find(e.cdevice.which);
+                if (it != pads_.end()) releasePad(feed, it->second);
                 if (it != pads_.end() && it->second.slot > 0) {
                     std::string pad = "Pad" + std::to_string(it->second.slot);
                     feed.button(deviceControl(pad, "Jump"), false);
@@ -358,34 +414,23 @@ void SdlInput::poll(InputFeed& feed) {
                 if (it == pads_.end()) break;
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = stickValue(e.caxis.value);
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.stickY = -stickValue(e.caxis.value);
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-                    // Some hysteresis, so that a trigger resting near the middle does not chatter.
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                    // A trigger is a button past its middle, with some hysteresis so that one
+                    // resting near the middle does not chatter.
+                    const char* n = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis));
+                    std::string name = n ? n : "";
                     float t = float(e.caxis.value) / 32767.0f;
-                    bool held = launchTrigger_ ? t > 0.3f : t > 0.5f;
-                    if (held != launchTrigger_) {
-                        launchTrigger_ = held;
-                        feed.button("Launch", held || launchKey_);
-                    }
+                    bool held = it->second.held.contains(name) ? t > 0.3f : t > 0.5f;
+                    if (!name.empty()) padControl(feed, it->second, name, held);
                 }
                 break;
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
-                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
-                    feed.key(Key::Escape, down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) feed.key(Key::Menu, down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                    if (auto it = pads_.find(e.cbutton.which); it != pads_.end() && it->second.slot > 0)
-                        feed.button(deviceControl("Pad" + std::to_string(it->second.slot), "Jump"), down);
-                    feed.button("Fire1", down);
-                    feed.key(Key::Enter, down);
-                }
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) feed.key(Key::Up, down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) feed.key(Key::Down, down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) feed.key(Key::Left, down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) feed.key(Key::Right, down);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) feed.button("Fire2", down);
+                auto it = pads_.find(e.cbutton.which);
+                const char* n = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button));
+                if (it == pads_.end() || !n) break;
+                padControl(feed, it->second, n, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
             case SDL_CONTROLLERSENSORUPDATE: {

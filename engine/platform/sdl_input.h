@@ -7,12 +7,15 @@
 //                      -> device acceleration in g (face up at rest: (0, 0, -1)) and orientation
 //   arrows / the steer keys, left stick -> "Horizontal", "Vertical"; mouse -> "Mouse X", "Mouse Y"
 //   keys are bound by position (SDL's scancode names), so AZERTY's Z Q S D steer as W A S D do
-//   Space / right trigger -> "Launch" (held: draws the launcher's cord)
 //   the keys of the input module's KeyBindings (default W S A D, Space, Left Ctrl, Left Alt) steer
 //   and press "Launch" (with "Jump"), "Fire1", "Fire2"; right / left mouse also "Fire2" / "Fire1"
-//   every key also as the named button "Key <SDL key name>"
+//   the pad buttons of its PadBindings (default right trigger, A, X, Start) press "Launch" (with
+//   the pad's "Padn Jump"), "Fire1", "Fire2" and the menu key; the triggers count as buttons
+//   every key also as the named button "Key <SDL key name>", every pad control as
+//   "Gamepad <SDL name>" (for "press a key / button" prompts)
 //   each pad's raw axes, buttons and sensor -> "Padn Axis leftx", "Padn Button a", "Padn Tilt X"
-//   Escape (and the Android back key) -> back; F10 -> menu
+//   Escape (and the Android back key), a pad's B and Back -> back; F10 -> menu
+//   a pad's D-pad -> the arrow keys, its A -> Enter (whatever action A also does)
 //   per device (input.h): W A S D / Space -> "Keys1 ..."; arrows / Enter -> "Keys2 ...";
 //   pad n's left stick / A -> "Padn Horizontal", "Padn Vertical", "Padn Jump", plus "Padn Connected"
 #include <SDL2/SDL.h>
@@ -74,6 +77,7 @@ private:
         std::string name;
         int slot = 0;  // n of "Padn", 1..4 (0: beyond four pads)
         float lastH = 0, lastV = 0;
+        std::set<std::string> held;  // controls held, by SDL name (triggers past their threshold)
     };
     Vector2 toScreen(int x, int y) const;
     Vector2 fingerToScreen(float x, float y) const;
@@ -84,6 +88,11 @@ private:
     void releaseAll(InputFeed& feed);
     void boundKey(InputFeed& feed, const SDL_Keysym& key, bool down);
     void feedPadTest(InputFeed& feed);
+    // A pad control went down or up: the fixed menu meanings, then the action bound to it.
+    void padControl(InputFeed& feed, Pad& p, const std::string& control, bool down);
+    // Whether any pad holds the control bound to the action.
+    bool padHolds(const InputFeed& feed, std::string_view action) const;
+    void releasePad(InputFeed& feed, Pad& p);
     std::set<std::string> keysHeld_;
 
     SDL_Window* window_;
@@ -94,7 +103,8 @@ private:
     bool mouseHeld_[3] = {false, false, false};
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     bool fire1Key_ = false, fire2Key_ = false;
-    bool launchKey_ = false, launchTrigger_ = false;  // Space, the pad's right trigger -> "Launch"
+    bool launchKey_ = false;  // the bound key -> "Launch"
+    bool padLaunch_ = false, padFire1_ = false, padFire2_ = false, padPause_ = false;
     Vector3 lastAccel_{0, 0, -1};
     DeviceOrientation lastOrientation_ = DeviceOrientation::Unknown;
     float lastH_ = 0, lastV_ = 0;

@@ -95,7 +95,11 @@ void Interface::guiBegin(World& w) {
             io.MouseDown[0] = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
         }
     }
-    io.MouseWheel = wheel_;
+    // The wheel: the notches the input layer saw this frame, and any the platform added itself.
+    float wheel = wheel_;
+    if (Input* in = w.module<Input>())
+        if (auto it = in->state().axes.find("Mouse ScrollWheel"); it != in->state().axes.end()) wheel += it->second;
+    io.MouseWheel = wheel;
     wheel_ = 0;
 
     // Keyboard and pad navigation: keys for this pass; a pointer that moves or presses takes over
@@ -266,12 +270,13 @@ void Interface::drawFrameRate(World& w) {
     ui::detail::TextFormat f;
     f.size = std::max(12.0f, screen.y / 40.0f);
     f.color = ImVec4(1, 1, 0.6f, 1);
-    f.alignment = gui::TextAnchor::UpperRight;
+    f.alignment = gui::TextAnchor::UpperLeft;
     f.rich = false;
     const std::string text = std::to_string(int(std::lround(frameRate_))) + " FPS";
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    const ImRect box(ImVec2(screen.x - f.size * 8, f.size * 0.4f), ImVec2(screen.x - f.size * 0.6f, f.size * 1.8f));
-    dl->AddRectFilled(ImVec2(box.Max.x - f.size * 4.2f, box.Min.y - 2), ImVec2(box.Max.x + 4, box.Max.y),
+    // Top left: a match keeps its pause button in the top right corner, and the counter covered it.
+    const ImRect box(ImVec2(f.size * 0.6f, f.size * 0.4f), ImVec2(f.size * 8, f.size * 1.8f));
+    dl->AddRectFilled(ImVec2(box.Min.x - 4, box.Min.y - 2), ImVec2(box.Min.x + f.size * 4.2f, box.Max.y),
                       ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.45f)), 4);
     ui::detail::drawText(dl, box, text, f);
 }

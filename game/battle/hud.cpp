@@ -1,16 +1,35 @@
 #include "game/battle/hud.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "engine/core/inspector.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/ui/gui.h"
 #include "game/ui/windows/pause.h"
 
 namespace game {
 
 namespace {
+
+// Names the controls the player set, so a rebound launch is what the hint asks for.
+std::string launchHint() {
+    const engine::Input* in = engine::Input::current();
+    std::string key(in ? in->keyBindings().keyFor("Launch") : engine::KeyBindings::defaults().keyFor("Launch"));
+    std::string pad(in ? in->padBindings().keyFor("Launch") : engine::PadBindings::defaults().keyFor("Launch"));
+    std::string held;
+    if (!key.empty()) held = key;
+    if (!pad.empty()) {
+        std::string button = engine::padControlLabel(pad);
+        if (button.size() > 1) button[0] = char(std::tolower(static_cast<unsigned char>(button[0])));
+        held += (held.empty() ? "" : " / ") + std::string("the pad's ") + button;
+    }
+    if (held.empty()) return "Drag it sideways fast and let go";
+    return "Drag it sideways fast, or hold " + held + " and let go";
+}
 
 engine::gui::GuiStyle textStyle(float size, engine::Color colour, engine::gui::TextAnchor anchor = engine::gui::TextAnchor::MiddleCenter) {
     engine::gui::GuiStyle st;
@@ -147,8 +166,7 @@ void BattleHud::onGui() {
         const std::string line = hint();
         if (!line.empty()) {
             shadowed({0, top + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
-            shadowed({0, top + 150 * s, w, 30 * s}, "Drag it sideways fast, or hold Space / the right trigger and let go",
-                     18 * s, engine::Color(0.92f, 0.94f, 1, 0.95f));
+            shadowed({0, top + 150 * s, w, 30 * s}, launchHint(), 18 * s, engine::Color(0.92f, 0.94f, 1, 0.95f));
         }
     } else if (since_ < kGoAt + 0.8f && since_ >= kGoAt) {
         shadowed({0, top, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));

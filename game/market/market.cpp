@@ -145,11 +145,29 @@ void marketButtons3D::openTab(const std::string& button) {
     }
 }
 
+bool marketButtons3D::isTab(const std::string& button) {
+    for (const char* tab : {"AttackRing", "Base", "Chip", "WeightDisk", "Cord", "Prebuilt"})
+        if (button == tab) return true;
+    return false;
+}
+
 void marketButtons3D::update() {
     if (!input) return;
     const menu::ButtonEvent& e = input->event();
+    struct KeepFocus {
+        marketButtons3D& self;
+        ~KeepFocus() { self.lastFocus_ = self.input ? self.input->buttons.focused() : std::string(); }
+    } keep{*this};
     if (home) home->setActive(!active(bg.get()));
     if (openShelf.size() && !active(bg.get())) openShelf.clear();
+
+    // Down from a tab goes into its shelf: the nearest button below a tab is otherwise "Back"
+    // (no shelf open) or an offer of another tab's shelf.
+    if (Input::getKeyDown(engine::Key::Down) && isTab(lastFocus_) && lastFocus_ != openShelf && e.pressed.empty() &&
+        !e.back && !(partMarket && (partMarket->dialogOpen() || active(partMarket->NEE.get())))) {
+        openTab(lastFocus_);
+        return;
+    }
 
     if (e.back) {
         // Escape steps back one layer: the dialog, the notice, the shelf, then the screen.

@@ -88,6 +88,11 @@ struct marketButtons3D : engine::Behaviour {
     void update() override;
     void openTab(const std::string& button);
     void inspect(engine::Inspector& in) const override;
+    // The shelf tabs' button names, left to right.
+    static bool isTab(const std::string& button);
+
+private:
+    std::string lastFocus_;  // the focus at the end of the last frame, before this frame's keys
 };
 
 struct buy;

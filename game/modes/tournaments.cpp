@@ -121,14 +121,18 @@ void localtournament::moveTo(int slot, Vector3 place, bool animate) {
     else o->transform().setPosition(place);
 }
 
-void localtournament::playLoss(int slot) {
+void localtournament::showLoss(int slot, bool animate) {
     GameObject* o = tops[size_t(slot - 1)].get();
     if (!o) return;
-    if (auto* anim = o->getComponent<Animation>()) anim->play();
-}
-
-void localtournament::hide(int slot) {
-    if (GameObject* o = tops[size_t(slot - 1)].get()) o->setActive(false);
+    auto* anim = o->getComponent<Animation>();
+    AnimationState* clip = anim ? anim->clip() : nullptr;
+    if (!clip) return;
+    if (animate) {
+        anim->play();
+    } else if (clip->sample) {
+        clip->time = clip->length;  // laid down as the clip ends
+        clip->sample(*o, clip->length);
+    }
 }
 
 int localtournament::opponentSlotOf(const std::string& arenaName) const {
@@ -165,11 +169,12 @@ engine::Routine localtournament::bracketUpdate() {
         opponent2 = bracketOpponentName(quarterWinner[2]);
         opponent3 = bracketOpponentName(quarterWinner[3]);
     }
+    // Every loser stays where it lost, tipped over: animated the first time, laid down after.
     for (int q = 0; q < 4; ++q) {
         const int a = 2 * q + 1, b = 2 * q + 2;
         const int winner = quarterWinner[size_t(q)];
         moveTo(winner, quarterPlace(q + 1), qfNow);
-        if (qfNow) playLoss(winner == a ? b : a);
+        showLoss(winner == a ? b : a, qfNow);
     }
     if (results_[0] == 2) {
         endTournament("Tournament lost", {});
@@ -179,10 +184,6 @@ engine::Routine localtournament::bracketUpdate() {
 
     // ---- semi-finals
     const bool sfNow = played == 2 && firstShow;
-    hide(2);
-    hide(quarterWinner[1] == 3 ? 4 : 3);
-    hide(quarterWinner[2] == 5 ? 6 : 5);
-    hide(quarterWinner[3] == 7 ? 8 : 7);
     if (semiWinner2 == 0) {
         randomizer = rnd.range(1, 3);
         semiWinner2 = randomizer == 1 ? quarterWinner[2] : quarterWinner[3];
@@ -191,31 +192,29 @@ engine::Routine localtournament::bracketUpdate() {
     set22b = tops[size_t(semiWinner2 - 1)];
     const int semiLoser2 = semiWinner2 == quarterWinner[2] ? quarterWinner[3] : quarterWinner[2];
     moveTo(semiWinner2, semiPlace(2), sfNow);
-    if (sfNow) playLoss(semiLoser2);
+    showLoss(semiLoser2, sfNow);
     const int semiFoe = quarterWinner[1];
     if (results_[1] == 1) {
         moveTo(1, semiPlace(1), sfNow);
-        if (sfNow) playLoss(semiFoe);
+        showLoss(semiFoe, sfNow);
     } else {
         moveTo(semiFoe, semiPlace(1, true), sfNow);
-        playLoss(1);
+        showLoss(1, true);
         endTournament("Tournament lost", bronze);
         co_return;
     }
     if (played < 3) co_return;
 
     // ---- final
-    for (int s = 2; s <= kBracketSlots; ++s)
-        if (s != semiWinner2) hide(s);
     if (results_[2] == 1) {
         moveTo(semiWinner2, semiPlace(2), true);
-        playLoss(semiWinner2);
+        showLoss(semiWinner2, true);
         moveTo(1, championPlace(), true);
         endTournament("Tournament won!", gold);
     } else {
         moveTo(semiWinner2, championPlace(), true);
         moveTo(1, semiPlace(1), true);
-        playLoss(1);
+        showLoss(1, true);
         endTournament("Tournament lost", silver);
     }
 }
@@ -223,8 +222,13 @@ engine::Routine localtournament::bracketUpdate() {
 void localtournament::endTournament(const char* toast, engine::Ref<GameObject> medal) {
     ending_ = true;
     engine::ui::toast(toast, kToastSeconds);
+    // The page's buttons go with it: only "Touch to continue" (or Escape) leads on from the medal.
     if (GameObject* cam = find("Main Camera"))
-        if (auto* page = cam->getComponent<career13d>()) page->setEnabled(false);
+        if (auto* page = cam->getComponent<career13d>()) {
+            page->setEnabled(false);
+            for (GameObject* b : {page->back.get(), page->play.get(), page->next.get(), page->previous.get()})
+                if (b) b->setActive(false);
+        }
     startRoutine(showMedal(medal));
 }
 

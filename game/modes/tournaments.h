@@ -76,8 +76,8 @@ private:
     void levelCheck(const std::string& sceneName);
     void lookUpTops();
     void moveTo(int slot, engine::Vector3 place, bool animate);
-    void playLoss(int slot);
-    void hide(int slot);
+    // The slot's top tips over where it stands: animated, or laid down at once on a later visit.
+    void showLoss(int slot, bool animate);
     void endTournament(const char* toast, engine::Ref<engine::GameObject> medal);
     engine::Routine showMedal(engine::Ref<engine::GameObject> medal);
     int opponentSlotOf(const std::string& arenaName) const;

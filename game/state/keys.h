@@ -136,5 +136,9 @@ inline constexpr const char* kVersusWinsPrefix = "VersusWins";
 // The keyboard key of each action, by the desktop's key name ("A", "Space", "Left Ctrl") (s):
 // "Key" + the action ("KeySteerLeft", "KeyLaunch", "KeyFire1"); absent: the action's default.
 inline constexpr const char* kKeyBindingPrefix = "Key";
+// The gamepad button of each action, by SDL's game-controller name ("a", "x", "start",
+// "righttrigger") (s): "PadButton" + the action ("PadButtonLaunch", "PadButtonFire1",
+// "PadButtonPause"); absent: the action's default.
+inline constexpr const char* kPadBindingPrefix = "PadButton";
 
 }  // namespace game::keys

@@ -192,6 +192,23 @@ TEST(CareerScenario, ThreeWonMatchesGiveGoldAndEveryRoundOfAMatchSharesItsStadiu
     EXPECT_FALSE(activeIn(r, "end", "bronze disc"));
     EXPECT_TRUE(at(position(r, "end", "bey1"), 0, 1.5));
     EXPECT_TRUE(activeIn(r, "end", "touchtocontinue"));
+    // Every loser is still drawn where it lost, tipped over: those of earlier matches were laid
+    // down again on the later visits of the page.
+    for (const char* label : {"page 3", "end"})
+        for (int slot = 2; slot <= 8; ++slot) {
+            const std::string top = "bey" + std::to_string(slot);
+            EXPECT_TRUE(activeIn(r, label, top)) << label << " " << top;
+            const Value* o = snapshotObject(r, label, top);
+            const Value* lose = field(o, "lose time");
+            ASSERT_TRUE(lose) << label << " " << top;
+            // On page 3 the other semi-final's winner still stands on its way to the final.
+            const bool standing = std::string(label) == "page 3" && at(position(r, label, top), 1.2, 0.95);
+            if (!standing) {
+                EXPECT_NEAR(lose->asNumber(), 0.9, 1e-3) << label << " " << top;
+            }
+        }
+    // The page's buttons go while the medal shows; "Touch to continue" leads on.
+    for (const char* button : {"Back", "Play", "Next"}) EXPECT_FALSE(activeIn(r, "end", button)) << button;
 
     // The semi-final opponent comes from slots 3 and 4, the final opponent from 5 to 8.
     const Value* afterQuarter = snapshotObject(r, "page 2", "tournament controller(Clone)");

@@ -65,6 +65,25 @@ TEST(MarketScenario, KeyboardAloneSwitchesShelvesAndBuys) {
     EXPECT_EQ(r.find("scene")->asString(), "market");
 }
 
+// Down from a tab opens its shelf and lands on its first offer, never on "Back" below; Down from
+// an offer is plain movement and reopens nothing.
+TEST(MarketScenario, DownFromATabGoesIntoItsShelf) {
+    Value r = runScenarioReport("market_down_from_tabs.json");
+    EXPECT_EQ(field(r, "on bases tab", "Market", "focus"), R"("Base")");
+    EXPECT_EQ(field(r, "bases", "Market", "openShelf"), R"("Base")");
+    EXPECT_TRUE(activeIn(r, "bases", "BaseShelf"));
+    const std::string offer = field(r, "bases", "Market", "focus");
+    EXPECT_EQ(offer.rfind("\"Offer Base", 0), 0u) << offer;
+    // From the chips tab, with the bases' shelf still open: the chips' shelf, not a base.
+    EXPECT_EQ(field(r, "on chips tab", "Market", "focus"), R"("Chip")");
+    EXPECT_EQ(field(r, "chips", "Market", "openShelf"), R"("Chip")");
+    EXPECT_TRUE(activeIn(r, "chips", "ChipShelf"));
+    EXPECT_FALSE(activeIn(r, "chips", "BaseShelf"));
+    EXPECT_EQ(field(r, "chips", "Market", "focus").rfind("\"Offer Chip", 0), 0u);
+    EXPECT_EQ(field(r, "walked on", "Market", "openShelf"), R"("Chip")");
+    EXPECT_TRUE(activeIn(r, "walked on", "ChipShelf"));
+}
+
 TEST(MarketScenario, APrebuiltTopAndTheCords) {
     Value r = runScenarioReport("market_top_and_cords.json");
     for (const char* k : {"Top4", "Attack4", "Base4", "Chip4", "Disk4"}) EXPECT_EQ(typed(storeValue(r, k)), R"({"int":1})") << k;

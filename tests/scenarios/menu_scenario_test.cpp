@@ -229,6 +229,9 @@ TEST(MenuScenario, FirstRunByKeyboardClosesHelpAndHintsThenPlays) {
     EXPECT_TRUE(activeIn(r, "help open", "Help"));
     EXPECT_FALSE(activeIn(r, "help closed", "Help"));
     EXPECT_TRUE(activeIn(r, "help closed", "Hints"));
+    // Each hint's window is titled for what it tells.
+    EXPECT_EQ(textField(r, "help closed", "Hints", "title"), "Match and Career");
+    EXPECT_EQ(textField(r, "second hint", "Hints", "title"), "Workshop and Market");
     EXPECT_FALSE(activeIn(r, "hints read", "Hints")) << "the hints are gone once read";
     EXPECT_EQ(storeInt(r, "TutorialDone"), 1);
     const auto s = scenes(r);

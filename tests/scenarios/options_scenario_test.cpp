@@ -120,7 +120,7 @@ std::string storeText(const Value& report, const std::string& key) {
 
 }  // namespace
 
-TEST(OptionsScenario, KeysAreReboundByTheNextKeyAndTakenOrReservedOnesAreRefused) {
+TEST(OptionsScenario, KeysAndPadButtonsAreReboundByTheNextPressAndTakenOrReservedOnesAreRefused) {
     Value r = runScenarioReport("keys_rebind.json");
     const Value* bound = snapshotObject(r, "bound", "options");
     EXPECT_EQ(textField(bound, "controlPage"), "Keys");
@@ -130,6 +130,12 @@ TEST(OptionsScenario, KeysAreReboundByTheNextKeyAndTakenOrReservedOnesAreRefused
               "K is already the key for Fire 2. Fire 1 stays on Left Ctrl.");
     EXPECT_EQ(textField(snapshotObject(r, "reserved", "options"), "keysMessage"),
               "F12 is kept for the menus and the window. Launch stays on Space.");
+    // The pad's rows on the same page: the next pad button is taken, the menus' B refused.
+    EXPECT_EQ(textField(snapshotObject(r, "pad bound", "options"), "keysMessage"), "Launch on the pad: Y");
+    EXPECT_EQ(textField(snapshotObject(r, "pad reserved", "options"), "keysMessage"),
+              "B is kept for the menus. Pause stays on Start.");
+    EXPECT_EQ(storeText(r, "PadButtonLaunch"), "y");
+    EXPECT_EQ(storeText(r, "PadButtonPause"), "start");
     // Escape on the page goes back to the Controls page, not out of the window.
     const Value* back = snapshotObject(r, "back", "options");
     EXPECT_EQ(textField(back, "controlPage"), "Main");

@@ -70,8 +70,19 @@ TEST(VersusScenario, TwoKeyboardHalvesPlayABestOfThreeDecidedByTheLastTopSpinnin
     // P1 outlasts P2 in round 1; P2's held button launches it hard in rounds 2 and 3 while P1
     // never launches.
     EXPECT_EQ(toasts(r), (std::vector<std::string>{"Round 1/3", "P1 takes the round", "Round 2/3",
-                                                   "P2 takes the round", "Round 3/3", "P2 wins the duel: 2 - 1"}));
-    EXPECT_EQ(scenes(r), (std::vector<std::string>{"loader", "versus", "versus", "versus", "loader"}));
+                                                   "P2 takes the round", "Round 3/3", "P2 wins the duel: 2 - 1",
+                                                   "Round 1/3"}));
+    // Back in the lobby the players are still joined, on their tops and stadium, and not ready;
+    // the finished series is gone, and one press each starts the rematch.
+    EXPECT_EQ(number(r, "back in the lobby", "versuslobby", "players"), 2);
+    EXPECT_EQ(text(r, "back in the lobby", "versuslobby", "device1"), "Keys1");
+    EXPECT_EQ(text(r, "back in the lobby", "versuslobby", "device2"), "Keys2");
+    EXPECT_EQ(number(r, "back in the lobby", "versuslobby", "top2"), 7);
+    EXPECT_EQ(number(r, "back in the lobby", "versuslobby", "stadium"), 2);
+    EXPECT_EQ(number(r, "back in the lobby", "versuslobby", "ready1"), 0);
+    EXPECT_TRUE(snapshotObject(r, "back in the lobby", "versus(Clone)")->find("missing"));
+    EXPECT_TRUE(snapshotObject(r, "back in the lobby", "versus(Ended)")->find("missing"));
+    EXPECT_EQ(scenes(r), (std::vector<std::string>{"loader", "versus", "versus", "versus", "loader", "versus"}));
 
     // Nothing booked to the profile: only the record of the colour that won.
     EXPECT_EQ(storeValue(r, "Exp")->find("int")->asNumber(), 40);

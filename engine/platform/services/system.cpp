@@ -1,25 +1,17 @@
 #include "engine/platform/services/system.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <SDL.h>
 
-#include <cerrno>
-#include <thread>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
-extern char** environ;
-
 namespace engine::services {
 namespace {
 
 struct State {
-    Spawner spawner;
+    Opener opener;
     std::function<void()> rumble;
 };
 State& state() {
@@ -71,42 +63,12 @@ std::string printable(std::string_view s, size_t limit) {
 
 }  // namespace
 
-bool spawnDetached(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv[0].empty()) return false;
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    // The child gets no input and none of our descriptors (store, audio device, sockets), and
-    // starts with default signal handling whatever we ignore ourselves.
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&files, 3);
-#endif
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], &files, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&files);
-    if (rc != 0) return false;
-    // The opener hands the address on and exits; reap it without holding up the frame.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+bool sdlOpen(const std::string& url) {
+    // SDL hands the address to xdg-open in a grandchild it does not wait for, with LD_PRELOAD
+    // cleared so that a browser started from an overlay-injecting launcher still runs.
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    log::warn(std::string("SDL could not open the address: ") + SDL_GetError());
+    return false;
 }
 
 UrlCheck checkUrl(std::string_view url) {
@@ -167,9 +129,8 @@ bool openUrl(std::string_view url) {
     bool headless = !World::hasCurrent() || World::current().device().headless;
     bool ok = true;
     if (!headless) {
-        const Spawner& spawn = state().spawner;
-        std::vector<std::string> argv{"xdg-open", address};
-        ok = spawn ? spawn(argv) : spawnDetached(argv);
+        const Opener& open = state().opener;
+        ok = open ? open(address) : sdlOpen(address);
         if (!ok) log::warn("Could not start the desktop's opener for \"" + printable(url, 120) + "\"");
     }
     json::Object fields{{"url", json::Value(address)}, {"ok", json::Value(ok)}};
@@ -178,7 +139,7 @@ bool openUrl(std::string_view url) {
     return ok;
 }
 
-void setSpawner(Spawner s) { state().spawner = std::move(s); }
+void setOpener(Opener o) { state().opener = std::move(o); }
 
 void vibrate() {
     record("vibrate", {});

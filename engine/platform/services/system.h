@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine::services {
 
@@ -26,14 +25,11 @@ inline constexpr size_t kMaxUrlLength = 4096;
 // event that says why) when the address is refused or the opener could not be started.
 bool openUrl(std::string_view url);
 
-// Starts a program from an argument vector (argv[0] is looked up in PATH); true when it started.
-// The default starts it with posix_spawnp, never through a shell. Tests put their own in place;
-// an empty function restores the default.
-using Spawner = std::function<bool(const std::vector<std::string>& argv)>;
-void setSpawner(Spawner s);
-// The default: posix_spawnp with standard input from /dev/null, none of our other descriptors and
-// default signal handling; the child is reaped in the background.
-bool spawnDetached(const std::vector<std::string>& argv);
+// What hands an accepted address to the desktop. The default is SDL's URL opener (xdg-open with
+// a cleaned environment, never a shell); tests put their own in place to see what would open. An
+// empty function restores the default. Only addresses checkUrl accepts ever reach it.
+using Opener = std::function<bool(const std::string& url)>;
+void setOpener(Opener o);
 
 // Vibration: records a "vibrate" event and calls the rumble hook, which the window layer points
 // at the gamepad's rumble when a pad with rumble is connected (none: recorded only).

@@ -32,6 +32,19 @@ void versuslobby::start() {
         if (engine::store().getInt(keys::topKey(n)) == 1) ownedTops.push_back(n);
     // A profile always fights with something: the first top when the store names none.
     if (ownedTops.empty()) ownedTops.push_back(1);
+    // Back from a finished series: the same players keep their places, tops and stadium (not
+    // ready), so a rematch is one press each. A pad pulled out meanwhile has left.
+    if (versusseries* series = versusseries::current(); series && series->over) {
+        for (const versusplayer& p : series->players) {
+            if (p.device.rfind("Pad", 0) == 0 && !engine::Input::getButton(engine::deviceControl(p.device, "Connected")))
+                continue;
+            const bool owned = std::find(ownedTops.begin(), ownedTops.end(), p.top) != ownedTops.end();
+            slots.push_back({p.device, owned ? p.top : ownedTops[slots.size() % ownedTops.size()], false});
+        }
+        stadium = series->stadium;
+        series->gameObject().name = "versus(Ended)";
+        world().destroy(series->gameObject());
+    }
     if (showStadium) showStadium(stadium);
 }
 

@@ -44,7 +44,12 @@ engine::Color colour(int p) {
 std::string recordKey(int p) { return std::string(keys::kVersusWinsPrefix) + std::string(colourName(p)); }
 
 std::string launchKeyName(std::string_view device) {
-    if (device == "Keys1") return "Space";
+    // The left half launches with the Launch key the player set (Space unless rebound).
+    if (device == "Keys1") {
+        const engine::Input* in = engine::Input::current();
+        std::string key(in ? in->keyBindings().keyFor("Launch") : engine::KeyBindings::defaults().keyFor("Launch"));
+        return key.empty() ? "Space" : key;
+    }
     if (device == "Keys2") return "Enter";
     return "A";
 }
@@ -121,6 +126,8 @@ void versusseries::onSceneLoaded(const std::string& sceneName) {
         engine::ui::toast(roundToast(round()), versus::kRoundToastSeconds);
         return;
     }
+    // A finished series goes back to the lobby, which takes its players over and then ends it.
+    if (sceneName == versus::kLobbyScene && over) return;
     // Any other scene leaves the series.
     destroy(&gameObject());
 }

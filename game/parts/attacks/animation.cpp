@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/inspector.h"
 #include "engine/core/world.h"
 
 namespace game {
@@ -60,6 +61,10 @@ bool Animation::isPlaying() const {
 bool Animation::isPlaying(std::string_view name) const {
     const AnimationState* s = state(name);
     return s && s->playing;
+}
+
+void Animation::inspect(engine::Inspector& in) const {
+    for (const AnimationState& c : clips_) in.field(c.name + " time", c.time);
 }
 
 void Animation::start() {

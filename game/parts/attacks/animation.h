@@ -44,6 +44,8 @@ public:
 
     void start() override;
     void update() override;
+    // Each clip's play position as "<clip> time" (what reports show of a pose).
+    void inspect(engine::Inspector& in) const override;
 
 private:
     void begin(AnimationState& s);

@@ -117,6 +117,9 @@ void pageLights(engine::World& w) {
     // A back wall so the page reads as a board.
     GameObject& wall = meshObject(w, "Board", content::box({9.4f, 3.9f, 0.1f}), Color(0.13f, 0.16f, 0.27f, 1));
     wall.transform().setPosition({0, 0.6f, kPageZ + 0.9f});
+    // The sun comes from above and in front: on a board almost a unit behind the tops their
+    // shadows fell far below and beside them, where they read as tops that are not there.
+    wall.getComponent<engine::MeshRenderer>()->receiveShadows = false;
 }
 
 engine::ScreenText& screenLabel(engine::World& w, const std::string& name, const std::string& text, int size, Color c,
@@ -185,7 +188,7 @@ GameObject& medal(engine::World& w, const std::string& name, Color c, const std:
 }
 
 void continueMessage(engine::World& w) {
-    auto& t = screenLabel(w, "touchtocontinue", "Touch to continue", 30, Color(1, 0.92f, 0.6f, 1), {0.5f, 0.36f, 0});
+    auto& t = screenLabel(w, "touchtocontinue", "Touch to continue", 30, Color(1, 0.92f, 0.6f, 1), {0.5f, 0.12f, 0});
     t.gameObject().add<touchcontinue>();
     t.gameObject().setActive(false);
 }
@@ -261,7 +264,8 @@ void regionalOpponents(engine::World& w, const PageSpec& spec, career13d& page, 
     award.add<getgold>().ct = rt;
     GameObject& disc = meshObject(w, "award disc", content::cylinder(0.38f, 0.08f, 40), Color(1, 0.8f, 0.2f, 1), &award);
     disc.transform().setLocalEulerAngles({90, 0, 0});
-    label(w, award, "REGIONAL GOLD!", 0.2f, Color(1, 0.95f, 0.7f, 1), {0, -0.55f, -0.1f});
+    // Beside the disc: below it the words ran into the row of "BEATEN" marks.
+    label(w, award, "REGIONAL GOLD!", 0.2f, Color(1, 0.95f, 0.7f, 1), {1.35f, 0, -0.1f});
     award.setActive(false);
 
     // The collected gold's small marker: its look shows once the key reads 1.

@@ -119,6 +119,12 @@ void Tutorial::ok() {
     }
 }
 
+void Tutorial::inspect(engine::Inspector& in) const {
+    in.field("step", step);
+    in.field("title", title());
+    in.field("showing", showing());
+}
+
 void Tutorial::onGui() {
     // Not over another window: the help page comes first on a first run.
     // Nor over the games-service question: one question at a time.
@@ -127,7 +133,7 @@ void Tutorial::onGui() {
     gui::setSkin(skin);
     const Vector2 s = gui::screenSize();
     const engine::Rect r{s.x * 0.25f, s.y * 0.25f, s.x - s.x * 0.5f, s.y - s.y * 0.5f};
-    gui::window(3, r, step == 0 ? "1" : "2", [&](int) {
+    gui::window(3, r, title(), [&](int) {
         gui::GuiStyle text = gui::skin().label;
         text.wordWrap = true;
         text.alignment = gui::TextAnchor::MiddleCenter;

@@ -60,10 +60,15 @@ public:
     std::string hint1 = "Match starts a best-of-three series in a stadium of your choice; Career leads "
                         "you through the tournaments.";
     std::string hint2 = "Build your top in the Workshop and spend your experience points in the Market.";
+    // Each hint's window is titled for what it speaks of.
+    std::string title1 = "Match and Career";
+    std::string title2 = "Workshop and Market";
 
     void start() override;
     void onGui() override;
     void ok();
+    const std::string& title() const { return step == 0 ? title1 : title2; }
+    void inspect(engine::Inspector& in) const override;
     // The hints are on screen (they wait while another window is open).
     bool showing() const {
         return step < 2 && StateManager::state == StateManager::State::Neutral && !services::modalOpen();

@@ -517,6 +517,7 @@ void autocalibrateonoff::inspect(engine::Inspector& in) const {
     in.field("controlPage", controlPage == ControlPage::Keys ? "Keys" : controlPage == ControlPage::PadTest ? "PadTest" : "Main");
     in.field("rebinding", keysPage_.waitingFor());
     in.field("keysMessage", keysPage_.message());
+    in.field("rebindingPad", keysPage_.waitingForPad());
     in.field("padsShown", padsShown_);
     in.field("musicvolume", musicvolume);
 }

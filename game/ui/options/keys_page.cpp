@@ -29,43 +29,92 @@ void filled(Rect r, engine::Color c, std::string_view text = {}) {
 }
 
 std::string storeKey(const std::string& action) { return std::string(keys::kKeyBindingPrefix) + action; }
+std::string padStoreKey(const std::string& action) { return std::string(keys::kPadBindingPrefix) + action; }
 
-float rowHeight() { return float(engine::World::current().device().screenHeight) / 18.0f + 10.0f; }
-
-}  // namespace
-
-KeyBindings loadKeyBindings() {
-    KeyBindings b = KeyBindings::defaults();
-    // Built up action by action, so an earlier action keeps a key that a later one also claims.
-    for (const auto& e : KeyBindings::defaults().entries()) b.set(e.action, "");
-    for (const auto& e : KeyBindings::defaults().entries()) {
-        std::string stored = engine::store().getString(storeKey(e.action));
-        if (!stored.empty() && b.rebind(e.action, stored) == KeyBindings::Result::Bound) continue;
+// Built up action by action, so an earlier action keeps a control that a later one also claims;
+// a stored control that is reserved or taken falls back to the default (or nothing).
+template <class Bindings>
+Bindings loadBindings(std::string (*key)(const std::string&)) {
+    Bindings b = Bindings::defaults();
+    for (const auto& e : Bindings::defaults().entries()) b.set(e.action, "");
+    for (const auto& e : Bindings::defaults().entries()) {
+        std::string stored = engine::store().getString(key(e.action));
+        if (!stored.empty() && b.rebind(e.action, stored) == Bindings::Result::Bound) continue;
         b.rebind(e.action, e.key);
     }
     return b;
 }
 
+float rowHeight() { return float(engine::World::current().device().screenHeight) / 18.0f + 10.0f; }
+
+}  // namespace
+
+KeyBindings loadKeyBindings() { return loadBindings<KeyBindings>(&storeKey); }
+engine::PadBindings loadPadBindings() { return loadBindings<engine::PadBindings>(&padStoreKey); }
+
 void saveKeyBindings(const KeyBindings& b) {
     for (const auto& e : b.entries()) engine::store().setString(storeKey(e.action), e.key);
 }
 
+void savePadBindings(const engine::PadBindings& b) {
+    for (const auto& e : b.entries()) engine::store().setString(padStoreKey(e.action), e.key);
+}
+
 void applyKeyBindings(engine::World& world) {
-    if (auto* in = world.module<engine::Input>()) in->setKeyBindings(loadKeyBindings());
+    if (auto* in = world.module<engine::Input>()) {
+        in->setKeyBindings(loadKeyBindings());
+        in->setPadBindings(loadPadBindings());
+    }
 }
 
 void KeysPage::begin(const std::string& action) {
     waitingFor_ = action;
+    pad_ = false;
+    padMessage_ = false;
     message_ = "Press the new key for " + engine::actionLabel(action);
+}
+
+void KeysPage::beginPad(const std::string& action) {
+    waitingFor_ = action;
+    pad_ = true;
+    padMessage_ = true;
+    message_ = "Press the new pad button for " + engine::actionLabel(action);
 }
 
 void KeysPage::cancel() {
     waitingFor_.clear();
+    pad_ = false;
     message_.clear();
 }
 
+bool KeysPage::offerPad(const std::string& control) {
+    if (!waitingForPad() || control.empty()) return false;
+    std::string action = waitingFor_;
+    waitingFor_.clear();
+    pad_ = false;
+    const std::string shown = engine::padControlLabel(control);
+    const std::string stays = engine::actionLabel(action) + " stays on " +
+                              engine::padControlLabel(padBindings_.keyFor(action)) + ".";
+    std::string holder;
+    switch (padBindings_.rebind(action, control, &holder)) {
+        case engine::PadBindings::Result::Bound:
+            message_ = engine::actionLabel(action) + " on the pad: " + shown;
+            commit();
+            return true;
+        case engine::PadBindings::Result::Reserved:
+            message_ = shown + " is kept for the menus. " + stays;
+            return false;
+        case engine::PadBindings::Result::Taken:
+            message_ = shown + " is already the pad button for " + engine::actionLabel(holder) + ". " + stays;
+            return false;
+        default:
+            message_.clear();
+            return false;
+    }
+}
+
 bool KeysPage::offer(const std::string& keyName) {
-    if (!waiting() || keyName.empty()) return false;
+    if (!waiting() || pad_ || keyName.empty()) return false;
     std::string action = waitingFor_;
     waitingFor_.clear();
     std::string holder;
@@ -91,22 +140,61 @@ bool KeysPage::offer(const std::string& keyName) {
 void KeysPage::resetToDefaults() {
     bindings_ = KeyBindings::defaults();
     waitingFor_.clear();
+    padMessage_ = false;
     message_ = "Every key is back to its default";
+    commit();
+}
+
+void KeysPage::resetPadToDefaults() {
+    padBindings_ = engine::PadBindings::defaults();
+    waitingFor_.clear();
+    pad_ = false;
+    padMessage_ = true;
+    message_ = "Every pad button is back to its default";
     commit();
 }
 
 void KeysPage::commit() {
     saveKeyBindings(bindings_);
-    if (auto* in = engine::Input::current()) in->setKeyBindings(bindings_);
+    savePadBindings(padBindings_);
+    if (auto* in = engine::Input::current()) {
+        in->setKeyBindings(bindings_);
+        in->setPadBindings(padBindings_);
+    }
 }
 
 bool KeysPage::update(engine::World& world) {
     if (!waiting()) return false;
-    std::string key = engine::Input::keyPressedThisFrame();
-    if (key.empty()) return false;
-    offer(key);
+    if (pad_) {
+        std::string control = engine::Input::padControlPressedThisFrame();
+        if (!control.empty()) {
+            offerPad(control);
+        } else if (!engine::Input::keyPressedThisFrame().empty()) {
+            // A key instead of a pad button: the player changed their mind.
+            std::string action = waitingFor_;
+            cancel();
+            padMessage_ = true;
+            message_ = engine::actionLabel(action) + " stays on " +
+                       engine::padControlLabel(padBindings_.keyFor(action)) + ".";
+        } else {
+            return false;
+        }
+    } else {
+        std::string key = engine::Input::keyPressedThisFrame();
+        if (key.empty()) return false;
+        offer(key);
+    }
     tookKeyInFrame_ = world.time().frameCount;
     return true;
+}
+
+void KeysPage::drawMessage(float& y, float width) const {
+    if (message_.empty()) return;
+    gui::GuiStyle style = gui::skin().label;
+    style.normal.text = engine::Color(1, 0.85f, 0.3f, 1);
+    float th = gui::textHeight(message_, width, style) + 4;
+    gui::label({0, y, width, th}, message_, style);
+    y += th;
 }
 
 void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
@@ -117,7 +205,7 @@ void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
     y += rowH;
     for (const auto& e : bindings_.entries()) {
         const std::string name = engine::actionLabel(e.action);
-        bool mine = waitingFor_ == e.action;
+        bool mine = !pad_ && waitingFor_ == e.action;
         const std::string shown = name + ":  " + (mine ? "..." : (e.key.empty() ? "(none)" : e.key));
         // Level with the button's text.
         const float th = gui::textHeight(shown, labelW, gui::skin().label);
@@ -133,19 +221,40 @@ void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
         }
         y += rowH;
     }
-    if (!message_.empty()) {
-        gui::GuiStyle style = gui::skin().label;
-        style.normal.text = engine::Color(1, 0.85f, 0.3f, 1);
-        float th = gui::textHeight(message_, width, style) + 4;
-        gui::label({0, y, width, th}, message_, style);
-        y += th;
-    }
+    if (!padMessage_) drawMessage(y, width);
     if (gui::button({0, y + 4, 240 * ux, 32 * uy}, "Defaults")) resetToDefaults();
     y += 32 * uy + 8;
-    gui::label({0, y, width, rowH}, "Gamepad: left stick or sensor steers, right trigger launches,");
+    drawPad(y, width, ux, uy);
+}
+
+void KeysPage::drawPad(float& y, float width, float ux, float uy) {
+    const float rowH = rowHeight();
+    const float labelW = std::min(width * 0.5f, 300 * ux);
+    const float buttonW = std::max(std::min(width - labelW - 8, 260 * ux), 80.0f);
+    gui::label({0, y, width, rowH}, "Gamepad (the left stick or the sensor always steers):");
     y += rowH;
-    gui::label({0, y, width, rowH}, "A is Fire 1 and Enter, X is Fire 2, B is Back, Start is Menu.");
+    for (const auto& e : padBindings_.entries()) {
+        const std::string name = engine::actionLabel(e.action);
+        bool mine = pad_ && waitingFor_ == e.action;
+        const std::string shown =
+            name + ":  " + (mine ? "..." : (e.key.empty() ? "(none)" : engine::padControlLabel(e.key)));
+        const float th = gui::textHeight(shown, labelW, gui::skin().label);
+        gui::label({0, y + std::max((rowH - th) / 2, 0.0f), labelW, th + 2}, shown);
+        bool pressed = gui::button({labelW, y + 2, buttonW, rowH - 4},
+                                   mine ? "Press a pad button for " + name : "Rebind pad " + name);
+        if (pressed && tookKeyInFrame_ != engine::World::current().time().frameCount) {
+            if (mine)
+                cancel();
+            else
+                beginPad(e.action);
+        }
+        y += rowH;
+    }
+    gui::label({0, y, width, rowH}, "The D-pad, A (Enter), B and Back always drive the menus.");
     y += rowH;
+    if (padMessage_) drawMessage(y, width);
+    if (gui::button({0, y + 4, 240 * ux, 32 * uy}, "Pad Defaults")) resetPadToDefaults();
+    y += 32 * uy + 8;
 }
 
 int KeysPage::drawPadTest(float& y, float width, float ux, float) {

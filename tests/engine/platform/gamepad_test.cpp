@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/input/key_bindings.h"
 #include "engine/platform/sdl_input.h"
 
 using namespace engine;
@@ -145,4 +146,83 @@ TEST(GamepadMappings, AFileNamedInTheEnvironmentIsAddedToSdlsDatabase) {
     EXPECT_EQ(SdlInput::addMappingsFromEnvironment(), 0);
     std::filesystem::remove(file);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// The pad's actions follow the input module's PadBindings: moved to other buttons, the old ones do
+// nothing in a match while the menus' own buttons keep their meaning.
+TEST_F(GamepadFixture, ReboundPadButtonsLaunchFireAndPauseAndTheOldOnesNoLonger) {
+    plugIn();
+    // A virtual pad's raw trigger axis runs over the whole range: its lowest value is "let go".
+    constexpr Sint16 kTriggerOut = -32768;
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerOut);
+    frame();
+    // The defaults first: the right trigger draws the cord.
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    frame();
+    EXPECT_TRUE(Input::getButton("Launch"));
+    EXPECT_TRUE(Input::getButtonDown("Gamepad righttrigger"));
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerOut);
+    frame();
+    EXPECT_FALSE(Input::getButton("Launch"));
+
+    PadBindings b = PadBindings::defaults();
+    ASSERT_EQ(b.rebind("Launch", "y"), PadBindings::Result::Bound);
+    ASSERT_EQ(b.rebind("Pause", "leftshoulder"), PadBindings::Result::Bound);
+    ASSERT_EQ(b.rebind("Fire1", "righttrigger"), PadBindings::Result::Bound);
+    ASSERT_EQ(b.rebind("Fire2", "start"), PadBindings::Result::Bound);
+    input->setPadBindings(b);
+
+    press(SDL_CONTROLLER_BUTTON_Y, true);
+    frame();
+    EXPECT_TRUE(Input::getButton("Launch"));
+    EXPECT_TRUE(Input::getButton("Pad1 Jump"));  // the pad's own launch in a versus match
+    press(SDL_CONTROLLER_BUTTON_Y, false);
+    frame();
+    EXPECT_FALSE(Input::getButton("Launch"));
+    EXPECT_FALSE(Input::getButton("Pad1 Jump"));
+
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    frame();
+    EXPECT_FALSE(Input::getButton("Launch"));
+    EXPECT_TRUE(Input::getButton("Fire1"));
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, kTriggerOut);
+    frame();
+    EXPECT_FALSE(Input::getButton("Fire1"));
+
+    press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    frame();
+    EXPECT_TRUE(Input::getKeyDown(Key::Menu));  // pauses a match
+    press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    frame();
+    EXPECT_TRUE(Input::getKeyUp(Key::Menu));
+
+    press(SDL_CONTROLLER_BUTTON_START, true);
+    frame();
+    EXPECT_FALSE(Input::getKey(Key::Menu));
+    EXPECT_TRUE(Input::getButton("Fire2"));
+    press(SDL_CONTROLLER_BUTTON_START, false);
+    frame();
+
+    // A no longer fires, but it is still the menus' Enter; X does nothing now.
+    press(SDL_CONTROLLER_BUTTON_A, true);
+    press(SDL_CONTROLLER_BUTTON_X, true);
+    frame();
+    EXPECT_TRUE(Input::getKeyDown(Key::Enter));
+    EXPECT_FALSE(Input::getButton("Fire1"));
+    EXPECT_FALSE(Input::getButton("Fire2"));
+    EXPECT_TRUE(Input::getButtonDown("Gamepad x"));  // what a rebinding prompt sees
+    press(SDL_CONTROLLER_BUTTON_A, false);
+    press(SDL_CONTROLLER_BUTTON_X, false);
+    frame();
+
+    // Held when the window loses focus: let go.
+    press(SDL_CONTROLLER_BUTTON_Y, true);
+    frame();
+    ASSERT_TRUE(Input::getButton("Launch"));
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    src->handle(lost);
+    frame();
+    EXPECT_FALSE(Input::getButton("Launch"));
 }

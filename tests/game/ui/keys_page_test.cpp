@@ -17,10 +17,12 @@ class KeysPageTest : public game::testing::StoreWorld {
 protected:
     KeysPageTest() { world.addModule(input); }
     // The key goes down in the frame this returns after (the release of the last one first).
-    void press(const std::string& keyName) {
+    void press(const std::string& keyName) { pressNamed("Key " + keyName); }
+    void pressPad(const std::string& control) { pressNamed("Gamepad " + control); }
+    void pressNamed(const std::string& button) {
         while (input->scripted().pending()) world.frame(1.0 / 60);
         world.frame(1.0 / 60);
-        input->scripted().pressButton("Key " + keyName);
+        input->scripted().pressButton(button);
         world.frame(1.0 / 60);
     }
     std::shared_ptr<engine::Input> input = std::make_shared<engine::Input>();
@@ -77,6 +79,61 @@ TEST_F(KeysPageTest, TheNextKeyIsTakenStoredAndAppliedAndRefusalsSayWhy) {
     page.resetToDefaults();
     EXPECT_EQ(store.getString("KeySteerLeft"), "A");
     EXPECT_EQ(input->keyBindings(), engine::KeyBindings::defaults());
+}
+
+TEST_F(KeysPageTest, PadButtonsAreReboundTheSameWayAndAKeyCancelsTheWait) {
+    store.setString("PadButtonFire2", "a");  // taken by Fire 1 first: its default instead
+    store.setString("PadButtonPause", "b");  // reserved: the default
+    KeysPage page;
+    page.reload();
+    EXPECT_EQ(page.padBindings().keyFor("Fire2"), "x");
+    EXPECT_EQ(page.padBindings().keyFor("Pause"), "start");
+
+    page.beginPad("Launch");
+    EXPECT_TRUE(page.waitingForPad());
+    press("J");  // a key while a pad button is awaited: nothing changes, nothing is bound to J
+    EXPECT_TRUE(page.update(world));
+    EXPECT_FALSE(page.waiting());
+    EXPECT_EQ(page.message(), "Launch stays on Right trigger.");
+    EXPECT_EQ(page.bindings(), engine::KeyBindings::defaults());
+
+    page.beginPad("Launch");
+    pressPad("y");
+    EXPECT_TRUE(page.update(world));
+    EXPECT_EQ(page.message(), "Launch on the pad: Y");
+    EXPECT_EQ(store.getString("PadButtonLaunch"), "y");
+    EXPECT_EQ(input->padBindings().keyFor("Launch"), "y");
+
+    struct Refusal {
+        const char* action;
+        const char* control;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"Pause", "y", "Y is already the pad button for Launch. Pause stays on Start."},
+        {"Pause", "b", "B is kept for the menus. Pause stays on Start."},
+        {"Fire1", "dpleft", "D-pad left is kept for the menus. Fire 1 stays on A."},
+    };
+    for (const Refusal& r : refusals) {
+        page.beginPad(r.action);
+        pressPad(r.control);
+        EXPECT_TRUE(page.update(world)) << r.control;
+        EXPECT_FALSE(page.waiting()) << r.control;
+        EXPECT_EQ(page.message(), r.message);
+    }
+    EXPECT_EQ(store.getString("PadButtonPause"), "start");
+    EXPECT_EQ(store.getString("PadButtonFire1"), "a");
+
+    // A pad button while a key is awaited is not a key.
+    page.begin("Fire2");
+    pressPad("x");
+    EXPECT_FALSE(page.update(world));
+    EXPECT_TRUE(page.waiting());
+    page.cancel();
+
+    page.resetPadToDefaults();
+    EXPECT_EQ(store.getString("PadButtonLaunch"), "righttrigger");
+    EXPECT_EQ(input->padBindings(), engine::PadBindings::defaults());
 }
 
 }  // namespace

@@ -21,6 +21,19 @@ TEST(VersusRules, HeldLaunchSpansThePullLaunchersRange) {
     for (float t = 0; t < 1.2f; t += 0.05f) EXPECT_LE(versus::chargeTorque(t), versus::chargeTorque(t + 0.05f));
 }
 
+TEST(VersusRules, TheLaunchKeyNamedIsTheOneThePlayerSet) {
+    engine::World w;
+    auto input = std::make_shared<engine::Input>();
+    w.addModule(input);
+    EXPECT_EQ(versus::launchKeyName("Keys1"), "Space");
+    engine::KeyBindings b = engine::KeyBindings::defaults();
+    ASSERT_EQ(b.rebind("Launch", "E"), engine::KeyBindings::Result::Bound);
+    input->setKeyBindings(b);
+    EXPECT_EQ(versus::launchKeyName("Keys1"), "E");
+    EXPECT_EQ(versus::launchKeyName("Keys2"), "Enter");  // the right half's is fixed
+    EXPECT_EQ(versus::launchKeyName("Pad1"), "A");
+}
+
 TEST(VersusRules, TheLastTopSpinningTakesTheRound) {
     struct Case {
         std::vector<int32_t> speeds;

@@ -2,7 +2,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,17 +27,17 @@ const Event* lastOf(World& w, const std::string& kind) {
 // A windowed world whose opener is a recorder, so nothing really starts.
 struct Opening : ::testing::Test {
     World w;
-    std::vector<std::vector<std::string>> spawned;
-    bool spawnResult = true;
+    std::vector<std::string> opened;
+    bool openResult = true;
     void SetUp() override {
         w.device().headless = false;
-        services::setSpawner([this](const std::vector<std::string>& argv) {
-            spawned.push_back(argv);
-            return spawnResult;
+        services::setOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return openResult;
         });
     }
     void TearDown() override {
-        services::setSpawner({});
+        services::setOpener({});
         services::setRumbleHook({});
     }
 };
@@ -75,11 +78,11 @@ TEST_F(Opening, RefusedAddressesNeverReachTheOpener) {
         EXPECT_FALSE(e->fields.find("ok")->asBool());
         EXPECT_EQ(e->fields.find("reason")->asString(), services::describe(c.why));
     }
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_TRUE(opened.empty());
     EXPECT_EQ(w.events().events().size(), cases.size());
 }
 
-TEST_F(Opening, AcceptedAddressesGoToTheOpenerAsOneArgument) {
+TEST_F(Opening, AcceptedAddressesGoToTheOpenerUnchanged) {
     const std::vector<std::string> urls = {
         "https://example.org/privacy",
         "HTTP://Example.org",
@@ -89,10 +92,9 @@ TEST_F(Opening, AcceptedAddressesGoToTheOpenerAsOneArgument) {
     };
     for (const auto& url : urls) {
         SCOPED_TRACE(url);
-        spawned.clear();
+        opened.clear();
         EXPECT_TRUE(services::openUrl(url));
-        ASSERT_EQ(spawned.size(), 1u);
-        EXPECT_EQ(spawned[0], (std::vector<std::string>{"xdg-open", url}));
+        EXPECT_EQ(opened, (std::vector<std::string>{url}));
         const Event* e = lastOf(w, "open");
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->fields.find("url")->asString(), url);
@@ -103,13 +105,13 @@ TEST_F(Opening, AcceptedAddressesGoToTheOpenerAsOneArgument) {
 TEST_F(Opening, HeadlessRunsRecordWithoutStartingAndFailedStartsAreReported) {
     w.device().headless = true;
     EXPECT_TRUE(services::openUrl("https://example.org"));
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_TRUE(opened.empty());
     EXPECT_EQ(lastOf(w, "open")->fields.find("url")->asString(), "https://example.org");
 
     w.device().headless = false;
-    spawnResult = false;
+    openResult = false;
     EXPECT_FALSE(services::openUrl("https://example.org"));
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(lastOf(w, "open")->fields.find("ok")->asBool());
 }
 
@@ -129,21 +131,36 @@ TEST_F(Opening, VibrateAndQuitAreRecorded) {
     EXPECT_NE(lastOf(w, "quit"), nullptr);
 }
 
-// The real spawner passes each argument through untouched: a name full of shell syntax arrives
-// as one file name.
-TEST(Spawning, ArgumentsReachTheProgramWithoutAShell) {
+// The default opener is SDL's: it finds xdg-open on PATH and hands it the address as one
+// argument, never through a shell. A stand-in xdg-open writes down what it was given.
+TEST(DesktopOpener, SdlHandsTheAddressToXdgOpenAsOneArgument) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("korvalin_spawn_" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("korvalin_open_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::path odd = dir / "a b;touch injected";
-    ASSERT_TRUE(services::spawnDetached({"touch", odd.string()}));
-    for (int i = 0; i < 500 && !fs::exists(odd); ++i)
+    fs::path got = dir / "got";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << got.string() << ".tmp'\nmv '"
+               << got.string() << ".tmp' '" << got.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    World w;
+    w.device().headless = false;
+    services::setOpener({});
+    const std::string url = "https://example.org/a;touch%20injected?q=$(id)&r='x'#f";
+    EXPECT_TRUE(services::openUrl(url));
+    for (int i = 0; i < 500 && !fs::exists(got); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(odd));
+    ::setenv("PATH", oldPath.c_str(), 1);
+
+    std::ifstream in(got);
+    std::string seen((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "1|" + url);
     EXPECT_FALSE(fs::exists(dir / "injected"));
     EXPECT_FALSE(fs::exists("injected"));
-    EXPECT_FALSE(services::spawnDetached({"korvalin-no-such-program"}));
-    EXPECT_FALSE(services::spawnDetached({}));
     fs::remove_all(dir);
 }
