@@ -107,6 +107,8 @@ const std::vector<std::string>& PadBindings::controls() {
 }
 
 std::string actionLabel(std::string_view action) {
+    // Fire 1 is what releases a special attack, so that is its name on the controls page.
+    if (action == "Fire1") return "Special Attack";
     if (action.starts_with("Steer")) return "Steer " + std::string(action.substr(5));
     if (action.starts_with("Fire")) return "Fire " + std::string(action.substr(4));
     return std::string(action);

@@ -7,7 +7,7 @@
 //
 // Key actions: "SteerUp", "SteerDown", "SteerLeft", "SteerRight" (the tilt and the "Horizontal" /
 // "Vertical" axes, and the keyboard's left-half device "Keys1"), "Launch" (held: draws the
-// launcher's cord; also "Jump" and "Keys1 Jump"), "Fire1", "Fire2".
+// launcher's cord; also "Jump" and "Keys1 Jump"), "Fire1" (releases a special attack), "Fire2".
 // The arrow keys steer as well whatever the table says: they also move the menus' focus.
 //
 // Pad actions: "Launch" (held: draws the cord; also the pad's own "Padn Jump"), "Fire1", "Fire2",
@@ -66,7 +66,7 @@ public:
 class PadBindings : public ActionBindings {
 public:
     PadBindings() : ActionBindings(&PadBindings::reserved) {}
-    // Launch on the right trigger, Fire 1 on A, Fire 2 on X, Pause on Start.
+    // Launch on the right trigger, the special attack (Fire1) on A, Fire 2 on X, Pause on Start.
     static const PadBindings& defaults();
     static const std::vector<std::string>& actions();
     // The D-pad, B, Back and Guide: the menus' arrows and Back, and the system's own button.
@@ -75,7 +75,7 @@ public:
     static const std::vector<std::string>& controls();
 };
 
-// How an action reads to the player: "Steer Left", "Launch", "Fire 1".
+// How an action reads to the player: "Steer Left", "Launch", "Special Attack" (Fire1), "Fire 2".
 std::string actionLabel(std::string_view action);
 // How a pad control reads to the player: "A", "Start", "Right trigger", "Left shoulder".
 std::string padControlLabel(std::string_view control);

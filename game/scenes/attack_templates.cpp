@@ -1,9 +1,11 @@
 #include "game/scenes/attack_templates.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -116,11 +118,22 @@ engine::AudioSource& sound(GameObject& o, const char* clip, float volume, bool l
     return s;
 }
 
+// The second line of a prompt: the key and the pad button that release the attack as a tap does.
+std::string orPress() {
+    const engine::Input* in = engine::Input::current();
+    std::string key(in ? in->keyBindings().keyFor("Fire1") : engine::KeyBindings::defaults().keyFor("Fire1"));
+    std::string pad(in ? in->padBindings().keyFor("Fire1") : engine::PadBindings::defaults().keyFor("Fire1"));
+    if (!pad.empty()) pad = "PAD " + engine::padControlLabel(pad);
+    std::string line = key.empty() ? pad : pad.empty() ? key : key + " / " + pad;
+    for (char& c : line) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return line.empty() ? std::string() : "\nOR PRESS " + line;
+}
+
 // The prompt while the attack waits for its tap.
 GameObject& hint(GameObject& root, const std::string& text, Color color) {
     GameObject& o = child(root, "Hint");
     auto& t = o.add<engine::ScreenText>();
-    t.text = text;
+    t.text = text + orPress();
     t.fontSize = 34;
     t.fontStyle = engine::FontStyle::Bold;
     t.color = color;

@@ -125,9 +125,9 @@ TEST(OptionsScenario, KeysAndPadButtonsAreReboundByTheNextPressAndTakenOrReserve
     const Value* bound = snapshotObject(r, "bound", "options");
     EXPECT_EQ(textField(bound, "controlPage"), "Keys");
     EXPECT_EQ(textField(bound, "keysMessage"), "Steer Left: J");
-    // K is Fire 2's (from the store), so Fire 1 keeps its key.
+    // K is Fire 2's (from the store), so the special attack keeps its key.
     EXPECT_EQ(textField(snapshotObject(r, "taken", "options"), "keysMessage"),
-              "K is already the key for Fire 2. Fire 1 stays on Left Ctrl.");
+              "K is already the key for Fire 2. Special Attack stays on Left Ctrl.");
     EXPECT_EQ(textField(snapshotObject(r, "reserved", "options"), "keysMessage"),
               "F12 is kept for the menus and the window. Launch stays on Space.");
     // The pad's rows on the same page: the next pad button is taken, the menus' B refused.

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "game/battle/spin.h"
 #include "game/parts/attacks/scene_light.h"
 #include "game/state/state_manager.h"
 
@@ -27,7 +28,32 @@ bool AttackBehaviour::isTap(engine::Vector2 start, engine::Vector2 end) {
     return ry > kTapLow && ry < kTapHigh;
 }
 
+engine::Vector2 AttackBehaviour::aimPoint() const {
+    const engine::Camera* cam = engine::Camera::main();
+    const engine::Vector2 middle{float(world().device().screenWidth) / 2, float(world().device().screenHeight) / 2};
+    if (!cam) return middle;
+    const engine::GameObject* player = world().findWithTag("Player");
+    const engine::Vector3 from = player ? player->transform().position() : cam->transform().position();
+    const engine::GameObject* nearest = nullptr;
+    float best = 0;
+    for (engine::GameObject* o : world().allObjects()) {
+        if (o == player || !o->activeInHierarchy() || !o->getComponent<spin>()) continue;
+        const float d = (o->transform().position() - from).sqrMagnitude();
+        if (!nearest || d < best) {
+            nearest = o;
+            best = d;
+        }
+    }
+    if (!nearest) return middle;
+    const engine::Vector3 p = cam->worldToScreenPoint(nearest->transform().position());
+    return p.z > 0 ? engine::Vector2{p.x, p.y} : middle;
+}
+
 std::optional<engine::Vector2> AttackBehaviour::readTap() {
+    // The mouse also presses "Fire1"; its clicks arrive as taps below, where they were made.
+    if (engine::Input::getButtonDown(kFireButton) && !engine::Input::getMouseButton(0) &&
+        !engine::Input::getMouseButtonDown(0) && !engine::Input::getMouseButtonUp(0))
+        return aimPoint();
     const std::vector<engine::Touch>& touches = engine::Input::touches();
     for (size_t i = 0; i < touches.size(); ++i) {
         const engine::Touch& t = touches[i];

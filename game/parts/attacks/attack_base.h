@@ -31,8 +31,13 @@ struct AttackBehaviour : engine::Behaviour {
 
     // Set running, ride on the player's top at (0, 1, 0), take the light.
     void beginAttack();
-    // Looks at this frame's touches; the point of a tap that ended in this frame, if any.
+    // Looks at this frame's touches; the point of a tap that ended in this frame, if any. The
+    // "Fire1" button from a key or a pad (the Special Attack action) counts as a tap on the
+    // opponent nearest the player's top, or on the middle of the screen without one.
     std::optional<engine::Vector2> readTap();
+    // Where the Special Attack button aims, in screen pixels.
+    engine::Vector2 aimPoint() const;
+    static constexpr const char* kFireButton = "Fire1";
     // Whether a touch that began at `start` and was last seen at `end` is a tap.
     static bool isTap(engine::Vector2 start, engine::Vector2 end);
 

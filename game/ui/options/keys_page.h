@@ -5,7 +5,7 @@
 // is taken, unless another action holds it or it is one the menus and the window keep (Escape,
 // Enter, Tab, F9..F12): then a message says why and the old key stays. "Defaults" puts every key
 // back. Each change is written to the store and handed to the input module at once.
-// Gamepad: the same for the pad's actions (Launch, Fire 1, Fire 2, Pause) and the next pad button
+// Gamepad: the same for the pad's actions (Launch, Special Attack, Fire 2, Pause) and the next pad button
 // or trigger pressed; the D-pad, B, Back and Guide are the menus' and refused. A keyboard key
 // pressed instead cancels. "Pad Defaults" puts every button back.
 //

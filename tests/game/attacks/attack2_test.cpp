@@ -11,8 +11,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/screen.h"
 #include "game/scenes/scene_table.h"
 #include "engine/tween/tween.h"
+#include "game/battle/spin.h"
 #include "game/parts/attacks/fireball.h"
 #include "game/parts/attacks/scene_light.h"
 #include "game/scenes/attack_templates.h"
@@ -90,6 +92,56 @@ TEST_F(Fireballs, EachShotFliesFromAboveTheCameraTowardsThePointTapped) {
     const Vector3 v = ball->getComponent<engine::Rigidbody>()->velocity();
     EXPECT_GT(Vector3::dot(v.normalized(), aim), 0.98f);
     EXPECT_NEAR(v.magnitude(), 100.0f, 6.0f);  // impulse 100 on a body of mass 1, less gravity and drag
+}
+
+// Keyboard and pad players release the attack with the Special Attack button: the shot flies at
+// the opponent nearest the player's top. The mouse's own press of the button is no second shot.
+TEST_F(Fireballs, TheSpecialAttackButtonHurlsAtTheNearestOpponent) {
+    engine::GameObject* player = world.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    engine::GameObject* nearest = nullptr;
+    for (engine::GameObject* o : world.allObjects())
+        if (o != player && o->activeInHierarchy() && o->getComponent<game::spin>() &&
+            (!nearest || (o->transform().position() - player->transform().position()).sqrMagnitude() <
+                             (nearest->transform().position() - player->transform().position()).sqrMagnitude()))
+            nearest = o;
+    ASSERT_NE(nearest, nullptr) << "the arena has an opponent";
+    engine::Camera* cam = engine::Camera::main();
+    const Vector3 aim = (nearest->transform().position() - cam->transform().position()).normalized();
+
+    input->scripted().pressButton(Attack2::kFireButton);
+    world.frame(1.0 / 60);
+    world.frame(1.0 / 60);
+    ASSERT_EQ(fireballs(), 1);
+    engine::GameObject* ball = world.find("Fireball(Clone)");
+    world.advance(0.05);
+    const Vector3 v = ball->getComponent<engine::Rigidbody>()->velocity();
+    EXPECT_GT(Vector3::dot(v.normalized(), aim), 0.97f);
+
+    // A mouse click presses the button too: it fires once, where it was made.
+    tap(floorSpot());
+    EXPECT_EQ(fireballs(), 2);
+}
+
+// The prompt names the key and the pad button, as the player bound them, beside the tap.
+TEST_F(Fireballs, ThePromptNamesTheBoundKeyAndPadButton) {
+    engine::GameObject* hint = attack()->hint.get();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getComponent<engine::ScreenText>()->text,
+              "TAP THE STADIUM TO HURL FIREBALLS\nOR PRESS LEFT CTRL / PAD A");
+
+    engine::KeyBindings keys = engine::KeyBindings::defaults();
+    ASSERT_EQ(keys.rebind("Fire1", "F"), engine::KeyBindings::Result::Bound);
+    input->setKeyBindings(keys);
+    engine::PadBindings pad = engine::PadBindings::defaults();
+    ASSERT_EQ(pad.rebind("Fire1", "rightshoulder"), engine::PadBindings::Result::Bound);
+    input->setPadBindings(pad);
+    load(2);
+    launchPlayer();
+    fillBar();
+    ASSERT_NE(attack(), nullptr);
+    EXPECT_EQ(attack()->hint->getComponent<engine::ScreenText>()->text,
+              "TAP THE STADIUM TO HURL FIREBALLS\nOR PRESS F / PAD RIGHT SHOULDER");
 }
 
 TEST_F(Fireballs, ATapAtEmptySkyCostsNothingAndFiresNothing) {

@@ -82,7 +82,7 @@ TEST_F(KeysPageTest, TheNextKeyIsTakenStoredAndAppliedAndRefusalsSayWhy) {
 }
 
 TEST_F(KeysPageTest, PadButtonsAreReboundTheSameWayAndAKeyCancelsTheWait) {
-    store.setString("PadButtonFire2", "a");  // taken by Fire 1 first: its default instead
+    store.setString("PadButtonFire2", "a");  // taken by the special attack first: its default instead
     store.setString("PadButtonPause", "b");  // reserved: the default
     KeysPage page;
     page.reload();
@@ -112,7 +112,7 @@ TEST_F(KeysPageTest, PadButtonsAreReboundTheSameWayAndAKeyCancelsTheWait) {
     const Refusal refusals[] = {
         {"Pause", "y", "Y is already the pad button for Launch. Pause stays on Start."},
         {"Pause", "b", "B is kept for the menus. Pause stays on Start."},
-        {"Fire1", "dpleft", "D-pad left is kept for the menus. Fire 1 stays on A."},
+        {"Fire1", "dpleft", "D-pad left is kept for the menus. Special Attack stays on A."},
     };
     for (const Refusal& r : refusals) {
         page.beginPad(r.action);
