@@ -93,6 +93,27 @@ TEST(VersusScenario, TwoKeyboardHalvesPlayABestOfThreeDecidedByTheLastTopSpinnin
     EXPECT_TRUE(eventsOfKind(r, "achievement").empty());
 }
 
+TEST(VersusScenario, ARoundNobodyLaunchesInIsPlayedOnceMoreThenTheDuelIsCalledOff) {
+    RunResult run;
+    Value r = runScenarioReport("versus_nobody_launches.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Launchers that fire by themselves give the weak launch, not a dead top.
+    for (const char* p : {"P1", "P2"}) {
+        EXPECT_EQ(number(r, "timed out", p, "launched"), 1) << p;
+        EXPECT_EQ(number(r, "timed out", p, "pressed"), 0) << p;
+        EXPECT_EQ(number(r, "timed out", p, "spinvelocity"), 50) << p;
+        EXPECT_GT(number(r, "timed out", p, "speed"), 10) << p;
+    }
+    // One replay, then back to the lobby for good: no endless run of rounds, no point, no record.
+    EXPECT_EQ(toasts(r), (std::vector<std::string>{"Round 1/3", "Nobody launched: the round is played again",
+                                                   "Round 1/3", "Nobody launched: the duel is called off"}));
+    EXPECT_EQ(scenes(r), (std::vector<std::string>{"loader", "versus", "versus", "loader"}));
+    EXPECT_EQ(number(r, "left alone", "versuslobby", "players"), 2);
+    EXPECT_EQ(number(r, "left alone", "versuslobby", "ready1"), 0);
+    EXPECT_TRUE(snapshotObject(r, "left alone", "versus(Clone)")->find("missing"));
+    for (const char* colour : {"VersusWinsRed", "VersusWinsBlue"}) EXPECT_EQ(storeValue(r, colour), nullptr) << colour;
+}
+
 TEST(VersusScenario, APulledPadPausesTheMatchAndSaysWhose) {
     RunResult run;
     Value r = runScenarioReport("versus_pad_pause.json", &run);

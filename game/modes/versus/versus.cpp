@@ -84,6 +84,17 @@ int lastSpinning(std::span<const int32_t> speeds, std::span<const bool> out) {
     return tie ? kNoWinner : best;
 }
 
+RoundEnd judgeRound(int winner, bool idle, Streaks& streaks) {
+    if (idle) {
+        streaks.drawn = 0;
+        return ++streaks.idle >= kIdleRoundsToCallOff ? RoundEnd::CalledOff : RoundEnd::Replay;
+    }
+    streaks.idle = 0;
+    if (winner < 0) return ++streaks.drawn >= kDrawnRoundsToEnd ? RoundEnd::Drawn : RoundEnd::Replay;
+    streaks.drawn = 0;
+    return RoundEnd::Point;
+}
+
 std::string seriesToast(int winner, std::span<const int32_t> points) {
     std::string s = "P" + std::to_string(winner + 1) + " wins the duel: " + std::to_string(points[size_t(winner)]);
     for (size_t i = 0; i < points.size(); ++i)
@@ -132,11 +143,26 @@ void versusseries::onSceneLoaded(const std::string& sceneName) {
     destroy(&gameObject());
 }
 
-engine::Routine versusseries::roundOver(int winner) {
+engine::Routine versusseries::roundOver(int winner, bool idle) {
+    using versus::RoundEnd;
+    const RoundEnd end = versus::judgeRound(winner, idle, streaks);
+    const float shortToast = threeroundsystem::kRoundEndDelay, longToast = versus::kSeriesToastSeconds;
+    if (idle) {
+        // Nobody played this round: it scores nothing, whoever's weak top happened to last.
+        winner = versus::kNoWinner;
+        if (end == RoundEnd::CalledOff)
+            engine::ui::toast("Nobody launched: the duel is called off", longToast);
+        else
+            engine::ui::toast("Nobody launched: the round is played again", shortToast);
+    } else if (end == RoundEnd::Drawn) {
+        engine::ui::toast("Nobody takes the round: the duel is drawn", longToast);
+    } else if (winner == versus::kNoWinner) {
+        engine::ui::toast("Nobody takes the round", shortToast);
+    }
+    if (end == RoundEnd::CalledOff || end == RoundEnd::Drawn) over = true;
     if (winner >= 0 && winner < int(players.size())) ++points[winner];
     if (!decided() && winner >= 0)
         engine::ui::toast("P" + std::to_string(winner + 1) + " takes the round", threeroundsystem::kRoundEndDelay);
-    if (winner == versus::kNoWinner) engine::ui::toast("Nobody takes the round", threeroundsystem::kRoundEndDelay);
     if (decided()) {
         over = true;
         std::span<const int32_t> pts(points, players.size());
@@ -161,6 +187,8 @@ void versusseries::inspect(engine::Inspector& in) const {
     in.field("stadium", int32_t(stadium));
     for (size_t i = 0; i < players.size(); ++i) in.field("points" + std::to_string(i + 1), points[i]);
     in.field("over", over);
+    in.field("idleRounds", streaks.idle);
+    in.field("drawnRounds", streaks.drawn);
 }
 
 // ---------------------------------------------------------------- the launch
@@ -186,6 +214,7 @@ void devicelauncher::update() {
     // A button already held when the launcher arms starts the charge then: players press early.
     if (!charging && engine::Input::getButton(jump)) {
         charging = true;
+        pressed = true;
         held = 0;
     } else if (charging) {
         held += world().time().deltaTime;
@@ -195,13 +224,14 @@ void devicelauncher::update() {
         }
     }
     if (world().time().timeSinceLevelLoad >= double(armDelay + kTimeout))
-        launch(charging ? versus::chargeTorque(held) : 0);
+        launch(versus::chargeTorque(charging ? held : 0));
 }
 
 void devicelauncher::inspect(engine::Inspector& in) const {
     in.field("device", device);
     in.field("held", held);
     in.field("launched", launched);
+    in.field("pressed", pressed);
 }
 
 // ---------------------------------------------------------------- the round
@@ -244,7 +274,8 @@ void versusround::check() {
     // Nobody steers once the round is over.
     for (auto& t : tops)
         if (t) t->cancelInvoke("kbrd");
-    if (versusseries* series = versusseries::current()) series->startRoutine(series->roundOver(w));
+    const bool idle = !launchers.empty() && std::none_of(launchers.begin(), launchers.end(), [](auto& l) { return l && l->pressed; });
+    if (versusseries* series = versusseries::current()) series->startRoutine(series->roundOver(w, idle));
 }
 
 void versusround::onGui() {

@@ -58,6 +58,19 @@ inline constexpr int kOpen = -1;
 inline constexpr int kNoWinner = -2;
 int lastSpinning(std::span<const int32_t> speeds, std::span<const bool> out);
 
+// What a finished round does to the series. A round nobody launched in (every launcher fired by
+// itself) scores nothing and is played again once; a second one in a row means the players have
+// gone, and the series is called off. Tied rounds are replayed, kDrawnRoundsToEnd in a row end the
+// series drawn. `streaks` carries the rounds in a row of each kind from round to round.
+inline constexpr int32_t kIdleRoundsToCallOff = 2;
+inline constexpr int32_t kDrawnRoundsToEnd = 3;
+enum class RoundEnd { Point, Replay, CalledOff, Drawn };
+struct Streaks {
+    int32_t idle = 0;
+    int32_t drawn = 0;
+};
+RoundEnd judgeRound(int winner, bool idle, Streaks& streaks);
+
 // "P2 wins the duel: 2 - 1": the winner's points first, then the others' in player order.
 std::string seriesToast(int winner, std::span<const int32_t> points);
 
@@ -74,14 +87,16 @@ struct versusseries : engine::Behaviour {
     int stadium = 1;  // 1..8
     int32_t points[versus::kMaxPlayers] = {0, 0, 0, 0};
     bool over = false;
+    versus::Streaks streaks;  // idle and tied rounds in a row
 
     static constexpr int32_t kRoundsToWin = 2;
 
     int32_t round() const;
     bool decided() const;
     // The round's result: a point for `winner` (kNoWinner replays the round), the series toast at
-    // two points and the record, then the next round or the lobby.
-    engine::Routine roundOver(int winner);
+    // two points and the record, then the next round or the lobby. `idle`: nobody pressed a
+    // launch key in the round (every launcher fired by itself).
+    engine::Routine roundOver(int winner, bool idle = false);
     void onSceneLoaded(const std::string& sceneName) override;
     void inspect(engine::Inspector& in) const override;
 
@@ -94,7 +109,8 @@ struct versusseries : engine::Behaviour {
 // A top's launcher when a device launches it: hold the device's Jump to charge, let go to launch
 // (a button held before the launcher arms charges from the moment it arms).
 // It arms `armDelay` seconds after the round appears and launches by itself kTimeout seconds later
-// with what the charge holds then (0 if the button was never pressed), as the pull launcher does.
+// with what the charge holds then; a button never pressed gives the weakest launch (kMinTorque),
+// so an untouched top still spins a little instead of standing dead in the bowl.
 struct devicelauncher : engine::Behaviour {
     engine::Ref<spin> blade;
     std::string device;
@@ -102,6 +118,7 @@ struct devicelauncher : engine::Behaviour {
     float held = 0;       // seconds the button has been held in this charge
     bool charging = false;
     bool launched = false;
+    bool pressed = false;  // the player pressed the launch button at some point this round
 
     static constexpr float kTimeout = 4.9f;
 

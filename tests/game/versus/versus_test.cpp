@@ -58,6 +58,39 @@ TEST(VersusRules, TheLastTopSpinningTakesTheRound) {
     }
 }
 
+TEST(VersusRules, IdleAndTiedRoundsAreReplayedButNotForEver) {
+    using versus::RoundEnd;
+    struct Round {
+        int winner;
+        bool idle;
+        RoundEnd end;
+    };
+    constexpr int tie = versus::kNoWinner;
+    struct Case {
+        const char* what;
+        std::vector<Round> rounds;
+    } cases[] = {
+        {"nobody ever launches", {{tie, true, RoundEnd::Replay}, {tie, true, RoundEnd::CalledOff}}},
+        {"an idle round's weak top scores nothing", {{0, true, RoundEnd::Replay}, {1, true, RoundEnd::CalledOff}}},
+        {"a played round between idle ones starts the count again",
+         {{tie, true, RoundEnd::Replay}, {0, false, RoundEnd::Point}, {tie, true, RoundEnd::Replay}}},
+        {"ties in a row end the series drawn",
+         {{tie, false, RoundEnd::Replay}, {tie, false, RoundEnd::Replay}, {tie, false, RoundEnd::Drawn}}},
+        {"a taken round breaks a run of ties",
+         {{tie, false, RoundEnd::Replay}, {tie, false, RoundEnd::Replay}, {1, false, RoundEnd::Point},
+          {tie, false, RoundEnd::Replay}, {tie, false, RoundEnd::Replay}}},
+        {"an idle round breaks a run of ties",
+         {{tie, false, RoundEnd::Replay}, {tie, false, RoundEnd::Replay}, {tie, true, RoundEnd::Replay},
+          {tie, false, RoundEnd::Replay}}},
+    };
+    for (auto& c : cases) {
+        versus::Streaks streaks;
+        for (size_t i = 0; i < c.rounds.size(); ++i)
+            EXPECT_EQ(versus::judgeRound(c.rounds[i].winner, c.rounds[i].idle, streaks), c.rounds[i].end)
+                << c.what << ", round " << i + 1;
+    }
+}
+
 TEST(VersusRules, SeriesToastPutsTheWinnerFirst) {
     int32_t two[] = {1, 2};
     EXPECT_EQ(versus::seriesToast(1, two), "P2 wins the duel: 2 - 1");
