@@ -53,6 +53,14 @@ Vector2 firstTouch() {
 void SwipeScroll::step(float& scrollY, float height, double now, float dt) {
     const Vector2 p = firstTouch();
     if (height <= 0) height = 1;
+    // More than the view's rounding of a scroll to whole pixels.
+    constexpr float kMovedByView = 1.5f;
+    if (stepped && std::fabs(scrollY - lastScrollY) > kMovedByView) {
+        scrollPositionL = scrollY;
+        bTranslating = false;
+        // A press on the scrollbar drags the bar, not the page.
+        tracking = false;
+    }
     if (Input::getMouseButtonDown(0)) {
         tracking = true;
         bTranslating = false;
@@ -85,6 +93,8 @@ void SwipeScroll::step(float& scrollY, float height, double now, float dt) {
     if (!Input::getMouseButton(0)) scrollY = engine::mathf::lerp(scrollY, scrollPositionL, dt * 8);
     scrollY = std::max(0.0f, scrollY);
     scrollPositionL = std::max(0.0f, scrollPositionL);
+    lastScrollY = scrollY;
+    stepped = true;
 }
 
 // ---------------------------------------------------------------- GUITouchScrollJS
@@ -152,10 +162,16 @@ void GUITouchScrollJS::onGui() {
         // The rows give the content its height, but never less than the texts really take, so
         // the buttons at the end can always be scrolled to.
         gui::beginScrollView(list, scrollPosition, {0, 0, contentW, std::max({1.0f, numRows * rowSize.y, measured_})});
+        const int shown = show;
         if (page) helpPage(bw, bh);
         else changeLog(bw, bh);
         measured_ = gui::layout::cursor().y + 8;
         gui::endScrollView();
+        // The other page starts at its top; set here, as the view writes its own scroll back at its end.
+        if (show != shown) {
+            scrollPosition.y = 0;
+            swipe.scrollPositionL = 0;
+        }
     });
 }
 

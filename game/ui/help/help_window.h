@@ -27,6 +27,11 @@ struct SwipeScroll {
     float scrollPositionL = 0;
     bool tracking = false;  // a press was seen: a release or a drag without one (the press that
                             // opened the window) moves nothing
+    // Where the last step left the scroll: a different value at the next step means the view moved
+    // it itself (the wheel, its scrollbar, a keyboard focus scrolled into view, the end of the
+    // range), and the swipe follows instead of pulling it back.
+    float lastScrollY = 0;
+    bool stepped = false;
 
     // One frame; moves scrollY.
     void step(float& scrollY, float height, double now, float dt);
