@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/gui.h"
+#include "game/services/modal.h"
 #include "game/ui/windows/pause.h"
 
 namespace game {
@@ -140,6 +141,9 @@ void BattleHud::onGui() {
 
     // The pause windows take the screen: the countdown would cover their buttons.
     if (pauseOpen()) return;
+
+    // Nor over a service screen (the leaderboards opened from the result window).
+    if (services::modalOpen()) return;
 
     // Once the result is up, nothing of the fight is drawn over it or its window.
     if (engine::GameObject* r = shownResult()) {

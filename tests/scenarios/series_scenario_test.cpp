@@ -181,6 +181,29 @@ TEST(SeriesScenario, ThreeOpponentsPlayOneRoundThatEndsInTheResultWindow) {
     EXPECT_TRUE(requested(r, run, "stadiumselectload"));  // "Menu"
 }
 
+// The leaderboards opened from the result window lie over it alone: while they are open the result
+// window's buttons are not there to be pressed through them, and closing them brings them back.
+TEST(SeriesScenario, TheLeaderboardsOpenedFromTheResultWindowCoverIt) {
+    RunResult run;
+    Value r = runScenarioReport("series_leaderboard_over_result.json", &run);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto screen = [&](const std::string& label) {
+        const Value* o = snapshotObject(r, label, "GamesScreens");
+        const Value* v = o && o->find("fields") ? o->find("fields")->find("screen") : nullptr;
+        return v && v->isString() ? v->asString() : std::string();
+    };
+    EXPECT_EQ(screen("boards open"), "leaderboards");
+    EXPECT_EQ(screen("boards closed"), "none");
+    EXPECT_TRUE(requested(r, run, "stadiumselectload"));  // "Menu", once the boards were closed
+
+    const std::string through = tempFile("leaderboard_through.json", R"({"scene": "title", "seed": 2, "steps": [
+        {"wait": 0.3}, {"load": "arena4"}, {"wait": 8}, {"press": "LeaderBoard"}, {"wait": 0.5},
+        {"press": "Menu"}]})");
+    RunResult blocked = runKorvalin({"--headless", "--scenario", through, "--report", through + ".out"});
+    EXPECT_EQ(blocked.status, 2) << "Menu was pressed through the leaderboards";
+    EXPECT_NE(blocked.err.find("Menu"), std::string::npos) << blocked.err;
+}
+
 TEST(SeriesScenario, AnArcadeRunEndsInTheResultWindowAndLeavesTheSlowMotionOnlyWithThePlayer) {
     RunResult run;
     Value r = runScenarioReport("series_arcade_result.json", &run);

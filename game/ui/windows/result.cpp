@@ -1,4 +1,5 @@
 #include "game/services/google_play.h"
+#include "game/services/modal.h"
 #include "game/ui/windows/result.h"
 
 #include "engine/core/world.h"
@@ -22,6 +23,9 @@ engine::Rect restartback::frame(engine::Vector2 s) const {
 }
 
 void restartback::onGui() {
+    // A service screen opened from here (the leaderboards) takes the screen: these buttons would
+    // show through it and take its clicks and keys.
+    if (services::modalOpen()) return;
     gui::StateScope scope;
     gui::setSkin(skin);
     const engine::Vector2 s = screen();
