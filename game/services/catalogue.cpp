@@ -41,10 +41,11 @@ const std::vector<AchievementText>& achievementTexts() {
 const std::vector<BoardText>& boardTexts() {
     using G = GPGSIds;
     static const std::vector<BoardText> list = {
-        {G::leaderboard_basic2, "Circle Bowl"},       {G::leaderboard_double_spin, "Double Spin"},
-        {G::leaderboard_copter, "Rotor Deck"},        {G::leaderboard_gear_grinder, "Gear Grinder"},
-        {G::leaderboard_hexacomb, "Hexacomb"},        {G::leaderboard_msli_bowl, "Deep Bowl"},
-        {G::leaderboard_kv_droid, "Droid Ring"},      {G::leaderboard_marching_cubes, "Marching Cubes"},
+        // Each stadium's arcade board, named as the stadium selection names the stadium, in its order.
+        {G::leaderboard_basic2, "Ember Basin"},      {G::leaderboard_msli_bowl, "Deepwell"},
+        {G::leaderboard_double_spin, "Terrace Ring"}, {G::leaderboard_copter, "Oval Drift"},
+        {G::leaderboard_gear_grinder, "Rotor Pit"},   {G::leaderboard_hexacomb, "Hexacomb Reef"},
+        {G::leaderboard_kv_droid, "Droidworks"},      {G::leaderboard_marching_cubes, "Marching Cubes"},
     };
     return list;
 }
