@@ -222,8 +222,9 @@ TEST(MenuScenario, PictureButtonsTurnPagesOpenCreditsAndLeave) {
     EXPECT_GT(quitTime(r), 0);
 }
 
-// A first run by keyboard alone: Enter chooses and presses the help window's button, then the two
-// hints' "OK"; only then does Enter reach the menu's buttons, and "Match" leads on.
+// A first run by keyboard alone: Enter chooses and presses the help window's button, then one Enter
+// presses each hint's lone "OK" (no Enter that only shows the choice); only then does Enter reach
+// the menu's buttons, and "Match" leads on.
 TEST(MenuScenario, FirstRunByKeyboardClosesHelpAndHintsThenPlays) {
     Value r = runScenarioReport("menu_keyboard_first_run.json");
     EXPECT_TRUE(activeIn(r, "help open", "Help"));
@@ -237,6 +238,13 @@ TEST(MenuScenario, FirstRunByKeyboardClosesHelpAndHintsThenPlays) {
     const auto s = scenes(r);
     ASSERT_GE(s.size(), 3u);
     EXPECT_EQ(s[2], "stadiumselectload");
+    // The Enter that closed the last hint did not press "Match" as well.
+    double readAt = -1, selectAt = -1;
+    for (const Value* e : eventsOfKind(r, "snapshot"))
+        if (e->find("label")->asString() == "hints read") readAt = e->find("t")->asNumber();
+    for (const Value* e : eventsOfKind(r, "scene"))
+        if (e->find("name")->asString() == "stadiumselectload") selectAt = e->find("t")->asNumber();
+    EXPECT_GT(selectAt, readAt);
 }
 
 // "Achievements" signs in when needed and shows the service's screen; the first Escape closes that
