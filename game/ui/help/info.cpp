@@ -1,5 +1,4 @@
 #include "game/ui/help/info.h"
-#include "game/ui/windows/lone_button.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +140,7 @@ void Tutorial::onGui() {
         text.fontSize = 18;
         gui::label({12, 30 * scale.y, r.width - 24, r.height - 80 * scale.y}, step == 0 ? hint1 : hint2, text);
         if (gui::button({(r.width - 180 * scale.x) / 2, r.height - 40 * scale.y, 180 * scale.x, 30 * scale.y}, "OK")) ok();
-        else if (ui::enterPressesLoneButton(world())) ok();
+        else if (okKey_.pressed(world())) ok();
     });
 }
 

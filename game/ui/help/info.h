@@ -14,6 +14,7 @@
 #include "game/services/modal.h"
 #include "game/state/state_manager.h"
 #include "game/ui/menu/buttons3d.h"
+#include "game/ui/windows/lone_button.h"
 
 namespace engine {
 class Camera;
@@ -73,6 +74,9 @@ public:
     bool showing() const {
         return step < 2 && StateManager::state == StateManager::State::Neutral && !services::modalOpen();
     }
+
+private:
+    ui::LoneButtonKey okKey_;
 };
 
 // The credits panel of the main menu.

@@ -279,6 +279,7 @@ void StatisticsPanel::onGui() {
             y += 24 * s.y;
         }
         if (gui::button({(w - 160 * s.x) / 2, h - 42 * s.y, 160 * s.x, 30 * s.y}, "Close")) close();
+        else if (closeKey_.pressed(world())) close();
     });
 }
 

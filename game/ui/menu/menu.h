@@ -13,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "game/ui/menu/buttons3d.h"
+#include "game/ui/windows/lone_button.h"
 
 namespace engine {
 class Camera;
@@ -111,6 +112,9 @@ public:
     };
     // The rows as they read now from the store.
     static std::vector<Row> rows();
+
+private:
+    ui::LoneButtonKey closeKey_;
 };
 
 // Escape/back on a sub-screen: closes an open help, credits or statistics window, else leaves for

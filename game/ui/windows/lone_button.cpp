@@ -6,8 +6,12 @@
 
 namespace game::ui {
 
-bool enterPressesLoneButton(engine::World& world) {
-    if (!engine::Input::getKeyDown(engine::Key::Enter)) return false;
+bool LoneButtonKey::pressed(engine::World& world) {
+    const uint64_t frame = world.time().frameCount;
+    const bool stillOpen = drawn_ && lastFrame_ + 1 == frame;
+    drawn_ = true;
+    lastFrame_ = frame;
+    if (!stillOpen || !engine::Input::getKeyDown(engine::Key::Enter)) return false;
     const engine::Interface* in = world.module<engine::Interface>();
     return !in || in->focusedControl().empty();
 }
