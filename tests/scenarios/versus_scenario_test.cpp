@@ -97,6 +97,10 @@ TEST(VersusScenario, ARoundNobodyLaunchesInIsPlayedOnceMoreThenTheDuelIsCalledOf
     RunResult run;
     Value r = runScenarioReport("versus_nobody_launches.json", &run);
     ASSERT_EQ(run.status, 0) << run.err;
+    // The round counts down to the launchers' own launch, then clears the screen.
+    EXPECT_EQ(text(r, "before the arming", "versusround", "countdown"), "Get ready");
+    EXPECT_EQ(text(r, "armed", "versusround", "countdown"), "4");
+    EXPECT_EQ(text(r, "timed out", "versusround", "countdown"), "");
     // Launchers that fire by themselves give the weak launch, not a dead top.
     for (const char* p : {"P1", "P2"}) {
         EXPECT_EQ(number(r, "timed out", p, "launched"), 1) << p;

@@ -282,6 +282,26 @@ void versusround::onGui() {
     namespace gui = engine::gui;
     engine::Vector2 sz = gui::screenSize();
     const float k = sz.y > 0 ? sz.y / 720.0f : 1.0f;  // laid out for 720 pixels of height
+    // Until every top is away: how long the launchers wait before they fire by themselves, weakly.
+    if (const std::string cd = countdown(); !cd.empty()) {
+        const bool word = cd.size() > 1;
+        gui::GuiStyle big;
+        big.fontSize = (word ? 56 : 96) * k;
+        big.fontStyle = engine::gui::FontStyle::Bold;
+        big.alignment = engine::gui::TextAnchor::MiddleCenter;
+        gui::GuiStyle small = big;
+        small.fontSize = 22 * k;
+        const engine::Rect at{0, sz.y * 0.22f, sz.x, 110 * k}, line{0, sz.y * 0.22f + 104 * k, sz.x, 34 * k};
+        const std::string hint = word ? "Hold your launch key to charge, let go to launch"
+                                      : "Let go to launch: at 0 the launcher fires by itself, weakly";
+        for (int pass = 0; pass < 2; ++pass) {
+            const float o = pass == 0 ? 3 * k : 0;
+            big.normal.text = pass == 0 ? engine::Color(0, 0, 0, 0.8f) : engine::Color(1, 0.9f, 0.35f, 1);
+            small.normal.text = pass == 0 ? engine::Color(0, 0, 0, 0.8f) : engine::Color(1, 1, 1, 1);
+            gui::label({at.x + o, at.y + o, at.width, at.height}, cd, big);
+            gui::label({line.x + o, line.y + o, line.width, line.height}, hint, small);
+        }
+    }
     float w = std::min(300.0f * k, sz.x / 4.5f);
     for (size_t i = 0; i < tops.size(); ++i) {
         engine::gui::GuiStyle st;
@@ -317,7 +337,18 @@ void versusround::onGui() {
     }
 }
 
+std::string versusround::countdown() const {
+    const devicelauncher* waiting = nullptr;
+    for (auto& l : launchers)
+        if (l && !l->launched) waiting = l.get();
+    if (!waiting) return "";
+    if (!waiting->armed()) return "Get ready";
+    const double left = double(waiting->armDelay + devicelauncher::kTimeout) - world().time().timeSinceLevelLoad;
+    return std::to_string(std::max(1, int(std::ceil(left))));
+}
+
 void versusround::inspect(engine::Inspector& in) const {
+    in.field("countdown", countdown());
     in.field("decided", decided);
     in.field("winner", int32_t(winner));
 }

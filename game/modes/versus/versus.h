@@ -145,6 +145,9 @@ struct versusround : engine::Behaviour {
 
     void start() override;
     void check();
+    // What the round shows while a top waits to be launched: "Get ready" until the launchers arm,
+    // then the whole seconds left before they fire by themselves; empty once every top is away.
+    std::string countdown() const;
     void inspect(engine::Inspector& in) const override;
     void onGui() override;
     const engine::Invocables& invocables() const override;
