@@ -149,3 +149,24 @@ TEST(OptionsScenario, KeysAndPadButtonsAreReboundByTheNextPressAndTakenOrReserve
     EXPECT_EQ(storeText(r, "KeyLaunch"), "Space");
     EXPECT_EQ(storeText(r, "KeyFire2"), "K");
 }
+
+namespace {
+
+// The side buttons and the tabs never share a key: Up hands the keys to the side buttons (the
+// tabs' focus stays put), Down past "Google+" hands them back, and Enter presses the side button
+// the keys chose.
+TEST(OptionsScenario, TheSideButtonsAndTheTabsTakeTurnsWithTheKeys) {
+    Value r = runScenarioReport("options_side_buttons_keys.json");
+    auto screen = [&](const std::string& label) { return snapshotObject(r, label, "Options screen"); };
+    struct Case {
+        const char* label;
+        double sideKeys;
+    } cases[] = {{"tabs", 0}, {"side", 1}, {"on google", 1}, {"back to tabs", 0}, {"help", 1}};
+    for (auto c : cases) {
+        EXPECT_EQ(field(screen(c.label), "sideKeys"), c.sideKeys) << c.label;
+        EXPECT_EQ(textField(screen(c.label), "focused"), "Graphics") << c.label << ": the tabs' focus moved";
+    }
+    EXPECT_TRUE(snapshotObject(r, "help", "Help")->find("active")->asBool()) << "Enter on Help/Info opens the help";
+}
+
+}  // namespace

@@ -19,7 +19,7 @@ void buildOptionsScreen(engine::World& world) {
     engine::Camera& cam = menuCamera(world, Color(0.14f, 0.36f, 0.42f, 1));
     menuLights(world);
     screenText(world, "Title text", "OPTIONS", 0.5f, 0.92f, 44, Color(1, 0.9f, 0.55f, 1), true);
-    screenText(world, "Hint text", "Choose a tab. Escape goes back.", 0.5f, 0.12f, 20, Color(0.85f, 0.92f, 1, 1));
+    screenText(world, "Hint text", "Choose a tab. Up: side buttons. Escape: back.", 0.5f, 0.12f, 20, Color(0.85f, 0.92f, 1, 1));
 
     world.create("Background").add<backinst>();
     engine::GameObject& screen = world.create("Options screen");
@@ -50,6 +50,7 @@ void buildOptionsScreen(engine::World& world) {
     // The option windows and their side buttons; the tabs open them, and the help window shuts
     // both while it is open.
     autocalibrateonoff& windows = optionsWindows(world, screen);
+    if (auto* side = screen.getComponent<calibrate>()) side->tabKeys = &tabs.buttons();
     tabs.script = &windows;
     tabs.showaudio = &windows.showaudio;
     tabs.showvideo = &windows.showvideo;

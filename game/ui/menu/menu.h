@@ -88,6 +88,8 @@ public:
     void st();
     // What the last tab asked for: "Audio", "Graphics", "Controls", "Stats", "Back" or "".
     const std::string& lastTab() const { return lastTab_; }
+    // The tabs' buttons, whose keys the screen's side buttons borrow.
+    menu::Buttons3D& buttons() { return buttons_; }
 
 private:
     void act(const std::string& name);

@@ -10,7 +10,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_effects.h"
 #include "engine/store/store.h"
+#include "engine/core/inspector.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/interface.h"
+#include "game/ui/menu/buttons3d.h"
 #include "game/state/keys.h"
 #include "game/state/save_manager.h"
 #include "game/state/state_manager.h"
@@ -37,6 +40,23 @@ const engine::Invocables& calibrate::invocables() const {
 
 void calibrate::awake() { invokeRepeating("CheckRes", 0, 0.5f); }
 
+void calibrate::handKeys(bool toSide) {
+    sideKeys_ = toSide;
+    if (tabKeys) tabKeys->keyboard = !toSide;
+}
+
+void calibrate::update() {
+    if (!tabKeys || StateManager::optionsWindow) return;
+    using engine::Input;
+    using engine::Key;
+    if (!sideKeys_ && Input::getKeyDown(Key::Up)) handKeys(true);
+    else if (sideKeys_ && Input::getKeyDown(Key::Down) && lastFocused_ == "Google+") handKeys(false);
+    // The pointer works both; a click on a tab gives the keys back to the tabs.
+    else if (sideKeys_ && Input::getMouseButtonDown(0) && lastFocused_.empty()) handKeys(false);
+}
+
+void calibrate::inspect(engine::Inspector& in) const { in.field("sideKeys", sideHasKeys()); }
+
 Vector2 calibrate::scaleFor(int screenWidth, int screenHeight) {
     return gui::layoutScale(screenWidth, screenHeight, gui::LayoutScaleRule{640, 380, 1024, 800, 1020});
 }
@@ -60,6 +80,8 @@ void calibrate::onGui() {
     // Right of the tabs, but never past the screen's right edge on narrow screens.
     const float x = std::min(screen.x / 1.1f - 80 * scale.x, screen.x - bw - 8 * scale.x);
     const int h4 = int(screen.y) / 4;
+    // Only while they have the keys do these buttons take part in the keys' choice.
+    gui::setKeyboardFocusable(sideHasKeys());
     // Buttons that would lead nowhere are shown but cannot be pressed.
     gui::setEnabled(bool(tut));
     if (gui::button({x, float(h4) - 45 * scale.y, bw, bh}, "Help/Info")) {
@@ -83,6 +105,8 @@ void calibrate::onGui() {
         click();
         links::open(links::kSocialPage);
     }
+    const engine::Interface* ui = world().module<engine::Interface>();
+    lastFocused_ = ui && sideKeys_ ? ui->focusedControl() : std::string();
 }
 
 // ---- autocalibrate: match start ----

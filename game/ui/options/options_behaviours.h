@@ -6,6 +6,7 @@
 // - lefthanded: turns the launcher guide for the left hand and shows the cord in use;
 // - ShaderChange, MipmapBias, shadows: the quality switches of scene objects;
 // - OptionsUIController: the actions of the retained-interface options screen.
+#include <string>
 #include <vector>
 
 #include "engine/audio/clip.h"
@@ -14,6 +15,10 @@
 #include "engine/core/world.h"
 #include "engine/render/texture.h"
 #include "engine/ui/skin.h"
+
+namespace game::menu {
+class Buttons3D;
+}
 
 namespace game {
 
@@ -28,15 +33,25 @@ public:
     engine::Template consentObj;          // the advertising-preference dialog
     float originalWidth = 640, originalHeight = 380;
     engine::Vector2 scale{1, 1};
+    // The keys of the screen's own 3D buttons (the tabs), if it has any. They and these side
+    // buttons take turns with the keys, so one key never moves two focuses: Up from the tabs
+    // hands the keys to the side buttons, Down past the last side button hands them back.
+    menu::Buttons3D* tabKeys = nullptr;
 
     void awake() override;
+    void update() override;
     void onGui() override;
+    void inspect(engine::Inspector& in) const override;
     const engine::Invocables& invocables() const override;
     void CheckRes();
     static engine::Vector2 scaleFor(int screenWidth, int screenHeight);
+    bool sideHasKeys() const { return sideKeys_ || !tabKeys; }
 
 private:
     void click();
+    void handKeys(bool toSide);
+    bool sideKeys_ = false;
+    std::string lastFocused_;  // the side button the keys chose in the last pass
 };
 
 class autocalibrate : public engine::Behaviour {
