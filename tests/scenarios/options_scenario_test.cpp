@@ -170,3 +170,22 @@ TEST(OptionsScenario, TheSideButtonsAndTheTabsTakeTurnsWithTheKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// By keys alone: every button of the keys page stands in one column, so Down walks from "Back to
+// Controls" through each rebind button in order (it used to jump from "Back" to "Defaults" and
+// reset every key on the next Enter).
+TEST(OptionsScenario, DownWalksTheRebindButtonsInOrderAndEnterRebinds) {
+    Value r = runScenarioReport("keys_rebind_by_keys.json");
+    // Down shows the choice on "Back to Controls", the next Down is "Rebind Steer Up".
+    EXPECT_EQ(textField(snapshotObject(r, "first down", "options"), "keysMessage"), "Steer Up: J");
+    EXPECT_EQ(storeText(r, "KeySteerUp"), "J");
+    // After the rebind the choice starts afresh at the top; seven Downs reach the sixth action.
+    const Value* walked = snapshotObject(r, "walked down", "options");
+    EXPECT_EQ(textField(walked, "rebinding"), "Fire1");
+    EXPECT_EQ(textField(walked, "keysMessage"), "Press the new key for Special Attack");
+    EXPECT_EQ(storeText(r, "KeySteerLeft"), "A") << "nothing was reset to its default";
+}
+
+}  // namespace

@@ -452,13 +452,15 @@ void autocalibrateonoff::DoWindowC(int) {
     if (controlPage != ControlPage::Main) {
         list([this](float& y, float width) {
             const float bw = 240 * scale.x, bh = 32 * scale.y;
-            if (gui::button({0, y, bw, bh}, "Back to Controls")) openControlPage(ControlPage::Main);
+            // In the column of the keys page's own buttons (see KeysPage::buttonColumn).
+            const float x = controlPage == ControlPage::Keys ? KeysPage::buttonColumn(width, scale.x) : 0;
+            if (gui::button({x, y, bw, bh}, "Back to Controls")) openControlPage(ControlPage::Main);
             y += bh + 8;
             if (controlPage == ControlPage::Keys)
                 keysPage_.drawKeys(y, width, scale.x, scale.y);
             else
                 padsShown_ = KeysPage::drawPadTest(y, width, scale.x, scale.y);
-            if (gui::button({0, y + 4, bw, bh}, controlPage == ControlPage::Keys ? "Pad Test" : "Keys and Gamepad"))
+            if (gui::button({x, y + 4, bw, bh}, controlPage == ControlPage::Keys ? "Pad Test" : "Keys and Gamepad"))
                 openControlPage(controlPage == ControlPage::Keys ? ControlPage::PadTest : ControlPage::Keys);
             y += bh + 8;
         });

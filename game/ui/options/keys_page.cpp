@@ -199,7 +199,7 @@ void KeysPage::drawMessage(float& y, float width) const {
 
 void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
     const float rowH = rowHeight();
-    const float labelW = std::min(width * 0.5f, 300 * ux);
+    const float labelW = buttonColumn(width, ux);
     const float buttonW = std::max(std::min(width - labelW - 8, 260 * ux), 80.0f);
     gui::label({0, y, width, rowH}, "Keys (the arrow keys always steer too):");
     y += rowH;
@@ -222,14 +222,15 @@ void KeysPage::drawKeys(float& y, float width, float ux, float uy) {
         y += rowH;
     }
     if (!padMessage_) drawMessage(y, width);
-    if (gui::button({0, y + 4, 240 * ux, 32 * uy}, "Defaults")) resetToDefaults();
+    // Under the column of rebind buttons, so Down walks them all before it reaches the reset.
+    if (gui::button({labelW, y + 4, buttonW, 32 * uy}, "Defaults")) resetToDefaults();
     y += 32 * uy + 8;
     drawPad(y, width, ux, uy);
 }
 
 void KeysPage::drawPad(float& y, float width, float ux, float uy) {
     const float rowH = rowHeight();
-    const float labelW = std::min(width * 0.5f, 300 * ux);
+    const float labelW = buttonColumn(width, ux);
     const float buttonW = std::max(std::min(width - labelW - 8, 260 * ux), 80.0f);
     gui::label({0, y, width, rowH}, "Gamepad (the left stick or the sensor always steers):");
     y += rowH;
@@ -253,7 +254,7 @@ void KeysPage::drawPad(float& y, float width, float ux, float uy) {
     gui::label({0, y, width, rowH}, "The D-pad, A (Enter), B and Back always drive the menus.");
     y += rowH;
     if (padMessage_) drawMessage(y, width);
-    if (gui::button({0, y + 4, 240 * ux, 32 * uy}, "Pad Defaults")) resetPadToDefaults();
+    if (gui::button({labelW, y + 4, buttonW, 32 * uy}, "Pad Defaults")) resetPadToDefaults();
     y += 32 * uy + 8;
 }
 

@@ -11,6 +11,7 @@
 //
 // Pad test: each connected pad's sticks and triggers as bars, its buttons lit while held, and
 // the tilt its motion sensor reads (or that it has none).
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,9 @@ public:
     void drawKeys(float& y, float width, float unitX, float unitY);
     // Returns how many pads it showed.
     static int drawPadTest(float& y, float width, float unitX, float unitY);
+    // Where the page's column of buttons starts: every button of the page stands in it, so the
+    // Up and Down keys walk them all in order.
+    static float buttonColumn(float width, float unitX) { return std::min(width * 0.5f, 300 * unitX); }
 
 private:
     void commit();
