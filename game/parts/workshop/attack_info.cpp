@@ -19,18 +19,19 @@ std::string attackTitle(int chip) {
 
 std::string attackText(int chip) {
     switch (chip) {
+        // Released by a click or a tap, or by the Special Attack key (Left Ctrl unless rebound).
         case 2:
-            return "Tap the stadium to hurl a fireball\nfrom the sky at that spot. Every shot\nspends energy until the "
-                   "bar runs dry.";
+            return "Click the stadium, or press the Special\nAttack key, to hurl a fireball from the\nsky. Every shot "
+                   "spends energy until\nthe bar runs dry.";
         case 4:
-            return "Tap the stadium to raise a whirlwind\naround your top. It blows rivals aside\nuntil the bar runs "
-                   "dry.";
+            return "Click the stadium, or press the Special\nAttack key, to raise a whirlwind around\nyour top. It "
+                   "blows rivals aside until\nthe bar runs dry.";
         case 7:
-            return "The lights dim as the bar fills.\nTap to put them out: the darkness\nfeeds your top until the bar "
-                   "runs dry.";
+            return "The lights dim as the bar fills. Click,\nor press the Special Attack key, to put\nthem out: the "
+                   "darkness feeds your top\nuntil the bar runs dry.";
         case 10:
-            return "Tap to spend the whole bar at once:\nyour top draws power in, then a shock\nwave throws every "
-                   "rival away.";
+            return "Click, or press the Special Attack key,\nto spend the whole bar at once: your\ntop draws power "
+                   "in, then a shock wave\nthrows every rival away.";
         default:
             return "";
     }

@@ -26,7 +26,7 @@ const std::vector<std::string>& helpTexts() {
         t[24] =
             "When the countdown frees the launcher, drag it sideways fast and let go, or hold Space (the right "
             "trigger on a gamepad) and release it. The faster the pull, the more spin your top starts with. "
-            "If you do nothing it fires by itself, weakly.";
+            "Wait too long and it fires by itself with no spin at all, and the round is lost.";
         t[25] = "Steering";
         t[26] =
             "Tilt the device (or your gamepad, or hold W A S D or the arrow keys) to push your top around the bowl. In "
