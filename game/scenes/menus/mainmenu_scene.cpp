@@ -55,6 +55,13 @@ engine::GameObject& creditsPanel(engine::World& world, MenuButtons3D& menu, engi
     engine::GameObject& back = world.create("Credits backdrop", &root);
     back.transform().setLocalPosition({0, 0, 8.5f});
     back.add<engine::MeshRenderer>(content::box({44, 26, 0.1f}), content::makeMaterial(dark));
+    // Two bands of the backdrop in front of the rolling lines, behind the buttons: the lines rise
+    // from under the buttons' band and leave under the title's, never drawn through either.
+    for (auto [name, y] : {std::pair{"Credits lower band", -3.75f}, std::pair{"Credits upper band", 3.3f}}) {
+        engine::GameObject& band = world.create(name, &root);
+        band.transform().setLocalPosition({0, y, 6.8f});
+        band.add<engine::MeshRenderer>(content::box({44, 2.6f, 0.05f}), content::makeMaterial(dark));
+    }
     engine::GameObject& texts = world.create("Credits texts", &root);
     texts.transform().setLocalPosition(Credits::kTextsHome);
     const char* lines[] = {"KORVALIN", "", "Game design and programming", "The Korvalin team", "",

@@ -185,7 +185,7 @@ void Credits::update() {
     if (texts) {
         Vector3 p = texts->transform().localPosition();
         p.y += rollSpeed * world().time().deltaTime;
-        if (p.y > 13) p.y = kTextsHome.y;  // the last line has left the top: roll again
+        if (p.y > 10.5f) p.y = kTextsHome.y;  // the last line has gone under the title: roll again
         texts->transform().setLocalPosition(p);
     }
     menu::ButtonEvent e = buttons_.poll();

@@ -90,7 +90,8 @@ public:
     engine::Vector2 pos;
     std::string nam;
     float rollSpeed = 2.0f;  // the credits roll upwards while the panel is open
-    static constexpr engine::Vector3 kTextsHome{0.5f, -10, 7};
+    // Just under the lower band, so the first line shows at once.
+    static constexpr engine::Vector3 kTextsHome{0.5f, -2.8f, 7};
 
     void onEnable() override;
     void onDisable() override;
