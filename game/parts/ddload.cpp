@@ -4,6 +4,7 @@
 
 #include "engine/core/inspector.h"
 #include "engine/core/log.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/store/store.h"
 #include "game/content/parts.h"
 #include "game/modes/achievements.h"
@@ -26,6 +27,17 @@ void keepSelected(const engine::Behaviour& by, const std::vector<engine::Ref<eng
             activateWithChildren(*model);
         else
             by.destroy(model);
+    }
+}
+
+// The models that go once the assembly delay is over are not drawn meanwhile: the top would show
+// the parts of every family through each other for that moment. Only their look goes; they leave
+// the physics with their destruction, as before.
+void hideUnselected(const std::vector<engine::Ref<engine::GameObject>>& models, int32_t selected) {
+    for (size_t i = 0; i < models.size(); ++i) {
+        engine::GameObject* model = models[i].get();
+        if (!model || int64_t(selected) == int64_t(i) + 1) continue;
+        for (engine::MeshRenderer* r : model->getComponentsInChildren<engine::MeshRenderer>(true)) r->setEnabled(false);
     }
 }
 
@@ -130,6 +142,10 @@ engine::Routine ddload::loadparts() {
     diskstate = s.getInt(keys::kDiskState);
     basestate = s.getInt(keys::kBaseState);
     chipstate = s.getInt(keys::kChipState);
+    hideUnselected(colliders, state);
+    hideUnselected(disks, diskstate);
+    hideUnselected(bases, basestate);
+    hideUnselected(plates, chipstate);
 
     co_await engine::waitSeconds(kAssemblyDelay);
 
