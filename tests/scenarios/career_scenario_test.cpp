@@ -287,6 +287,10 @@ TEST(CareerScenario, ARegionalOpponentIsPickedByItsModelWithThePointerOrTheKeybo
     // The keyboard's focus walks onto the models; Enter picks the focused one.
     EXPECT_EQ(field(snapshotObject(r, "focus", "Main Camera"), "focused")->asString(), "bey4");
     EXPECT_EQ(pick("keyboard pick"), std::make_pair(2.0, std::string("bey4")));
+    // The line under the models names the pick, which the lift alone hardly shows.
+    auto hint = [&](const char* label) { return field(snapshotObject(r, label, "regionalselect"), "hint")->asString(); };
+    EXPECT_EQ(hint("picked"), "Opponent: Wendibrax. Now press Play");
+    EXPECT_EQ(hint("keyboard pick"), "Opponent: Tolgarune. Now press Play");
     EXPECT_TRUE(at(position(r, "keyboard pick", "bey4 model"), -0.9, 0.2));
     EXPECT_TRUE(at(position(r, "keyboard pick", "bey3 model"), -1.8, 0.1));
     // With a pick, Play starts the regional arena.

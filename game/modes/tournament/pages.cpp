@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
 #include "game/battle/outcome.h"
@@ -153,6 +154,7 @@ void regionalselect::pick(const std::string& name) {
         if (rt) rt->opponent = name;
         if (nb) nb->canload = true;
         top = slot - 2;
+        if (hint && !names[size_t(top)].empty()) hint->text = "Opponent: " + names[size_t(top)] + ". Now press Play";
     }
     layOut();
 }
@@ -169,6 +171,7 @@ void regionalselect::layOut() {
 void regionalselect::inspect(engine::Inspector& in) const {
     in.field("top", top);
     in.field("opponent", rt ? rt->opponent : std::string());
+    in.field("hint", hint ? hint->text : std::string());
 }
 
 // ---------------------------------------------------------------- beaten markers and gold

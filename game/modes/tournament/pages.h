@@ -18,6 +18,10 @@ namespace engine {
 class Camera;
 }
 
+namespace engine {
+class ScreenText;
+}
+
 namespace game {
 
 struct localtournament;
@@ -82,6 +86,10 @@ struct regionalselect : engine::Behaviour {
     // The pick targets (colliders "bey2".."bey8"), handed to the page's buttons for the keyboard.
     std::array<engine::Ref<engine::GameObject>, 7> targets;
     engine::Ref<engine::GameObject> focusRing;  // shows the keyboard focus under a model
+    // The line under the models: after a pick it names the opponent picked, which the small lift
+    // of the model alone hardly shows.
+    engine::Ref<engine::ScreenText> hint;
+    std::array<std::string, 7> names;  // the tops of slots 2..8 as the game names them
 
     static constexpr float kFindDelay = 0.3f;
     static constexpr float kMoveSeconds = 0.4f;

@@ -237,6 +237,7 @@ void regionalOpponents(engine::World& w, const PageSpec& spec, career13d& page, 
         target.add<engine::BoxCollider>().setSize({1.4f, 1.6f, 1.4f});
         target.transform().setLocalPosition({0, 0.5f, 0});
         pick.tops[size_t(slot - 2)] = &m;
+        pick.names[size_t(slot - 2)] = content::topDisplayName(f);
         pick.targets[size_t(slot - 2)] = &target;
         GameObject& name = w.create("Name " + std::to_string(slot));
         name.transform().setPosition({x, -0.4f, kPageZ - 0.1f});
@@ -279,7 +280,7 @@ void regionalOpponents(engine::World& w, const PageSpec& spec, career13d& page, 
 
     GameObject& tc = w.create("tournament");
     tc.add<tournamentinst1>();
-    screenLabel(w, "Hint", "Pick an opponent, then Play", 20, Color(0.85f, 0.9f, 1, 1), {0.5f, 0.235f, 0});
+    pick.hint = &screenLabel(w, "Hint", "Pick an opponent, then Play", 20, Color(0.85f, 0.9f, 1, 1), {0.5f, 0.235f, 0});
 }
 
 void lockOverlay(engine::World& w, const PageSpec& spec) {
