@@ -97,6 +97,12 @@ std::string BattleHud::countdownAt(float t) {
     return "";
 }
 
+std::string BattleHud::goWord() const {
+    if (!player || player->launches == 0 || since_ < kGoAt || since_ >= kGoAt + 0.8f) return "";
+    // A launcher left alone fires with no spin: no cheer for that.
+    return player->spinvelocity <= 0 ? "TOO LATE!" : "GO!";
+}
+
 std::string BattleHud::hint() const {
     if (!player || player->launches > 0) return "";
     if (since_ < kFreeAt) return "";
@@ -172,8 +178,10 @@ void BattleHud::onGui() {
             shadowed({0, top + 108 * s, w, 44 * s}, line, 34 * s, engine::Color(1, 1, 1, 1));
             shadowed({0, top + 150 * s, w, 30 * s}, launchHint(), 18 * s, engine::Color(0.92f, 0.94f, 1, 0.95f));
         }
-    } else if (since_ < kGoAt + 0.8f && since_ >= kGoAt) {
-        shadowed({0, top, w, 110 * s}, "GO!", 104 * s, engine::Color(1, 0.9f, 0.35f, 1));
+    } else if (const std::string go = goWord(); !go.empty()) {
+        const bool late = go != "GO!";
+        shadowed({0, top, w, 110 * s}, go, (late ? 72 : 104) * s,
+                 late ? engine::Color(1, 0.45f, 0.35f, 1) : engine::Color(1, 0.9f, 0.35f, 1));
     }
 
     // The pull meter while the launcher waits.
@@ -218,6 +226,7 @@ void BattleHud::inspect(engine::Inspector& in) const {
     const bool over = shownResult() != nullptr || pauseOpen();
     in.field("countdown", launched || over ? std::string() : countdownAt(since_));
     in.field("hint", over ? std::string() : hint());
+    in.field("go", over ? std::string() : goWord());
     in.field("flash", over ? std::string() : flash_);
     in.field("result shown", shownResult() != nullptr);
     in.field("pull", launcher ? launcher->pullFraction() : 0.0f);

@@ -38,6 +38,9 @@ public:
     void start() override;
     void update() override;
     void onGui() override;
+    // What the launch moment shows once the player's top is away: "GO!", or "TOO LATE!" when the
+    // launcher fired by itself with no spin; empty outside that moment.
+    std::string goWord() const;
     void inspect(engine::Inspector& in) const override;
 
     // What the countdown shows at `t` seconds into the match: "Get ready", "3", "2", "1", "GO!",

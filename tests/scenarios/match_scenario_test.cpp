@@ -19,6 +19,14 @@ int storeInt(const Value& report, const std::string& key) {
 // The object of a snapshot event, or nullptr.
 
 
+// A text the battle HUD shows, as a snapshot of "Battle HUD" recorded it.
+std::string hudText(const Value& report, const std::string& label, const std::string& name) {
+    const Value* o = snapshotObject(report, label, "Battle HUD");
+    const Value* f = o ? o->find("fields") : nullptr;
+    const Value* v = f ? f->find(name) : nullptr;
+    return v && v->isString() ? v->asString() : std::string("<missing>");
+}
+
 double field(const Value* object, const std::string& name) {
     const Value* f = object ? object->find("fields") : nullptr;
     const Value* v = f ? f->find(name) : nullptr;
@@ -44,6 +52,8 @@ TEST(MatchScenario, UntouchedLauncherLaunchesWithNothingAndTheRoundIsLostAtTheFi
     ASSERT_NE(gone, nullptr);
     EXPECT_TRUE(gone->find("missing"));
     EXPECT_EQ(field(snapshotObject(r, "after time-out", "PlayerTop"), "speed"), 0);
+    // No cheer for a top that never got any spin.
+    EXPECT_EQ(hudText(r, "too late", "go"), "TOO LATE!");
     // No result before the first check at 7 s; the loss right at it.
     EXPECT_FALSE(activeIn(r, "before first check", "Lose"));
     EXPECT_TRUE(activeIn(r, "after first check", "Lose"));
@@ -60,6 +70,7 @@ TEST(MatchScenario, AStrongPullBeatsAWeaklyLaunchedOpponent) {
     const Value* player = snapshotObject(r, "launched", "PlayerTop");
     const Value* opponent = snapshotObject(r, "launched", "AITop");
     EXPECT_GT(field(player, "spinvelocity"), 600);
+    EXPECT_EQ(hudText(r, "go", "go"), "GO!");
     EXPECT_GT(field(player, "speed"), 6000);
     EXPECT_LT(field(opponent, "spinvelocity"), 200);  // this seed draws a weak computer launch
     EXPECT_EQ(storeInt(r, "Matches Played"), 1);
