@@ -18,6 +18,7 @@
 #include "game/modes/gpgs_ids.h"
 #include "game/modes/series/arena_setup.h"
 #include "game/parts/ddload.h"
+#include "game/parts/special_attack.h"
 #include "game/scenes/arena_parts.h"
 #include "game/ui/options/options_scene.h"
 #include "game/ui/retained/retained.h"
@@ -122,12 +123,21 @@ engine::ScreenText& resultLine(engine::World& world, GameObject& parent, const s
     return t;
 }
 
+// Once the results are up the special bar goes: the run is over, and the bar went on filling
+// behind them from the tops still knocking about.
+struct HideEnergyBarWhenShown : engine::Behaviour {
+    void onEnable() override {
+        if (GameObject* bar = find(SpecialAttack::kEnergyBar)) bar->setActive(false);
+    }
+};
+
 // The results: switched off until the run ends, they book it when shown.
 GameObject& results(engine::World& world, const ArcadeSpec& spec) {
     GameObject& o = world.create(kArcadeResults);
     o.transform().setPosition({0.5f, 0.78f, 2});  // above the result window's buttons
     auto& panel = o.add<engine::ScreenTexture>();
-    panel.color = Color(0.05f, 0.05f, 0.1f, 0.6f);
+    // Dark enough that the lines read over the bright floor and the tops beneath.
+    panel.color = Color(0.05f, 0.05f, 0.1f, 0.8f);
     panel.pixelInset = {-280, -105, 560, 210};
     resultLine(world, o, "Results title", "RUN OVER", 64, Color(1, 0.85f, 0.25f, 1), 50);
     auto& points = resultLine(world, o, "Results score", "", 36, Color(1, 1, 1, 1), -12);
@@ -139,6 +149,7 @@ GameObject& results(engine::World& world, const ArcadeSpec& spec) {
     booking.leaderBoard = spec.leaderboard;
     // The way out of a finished run; time stays slowed until the player takes it.
     resultWindow(o, spec.leaderboard);
+    o.add<HideEnergyBarWhenShown>();
     o.setActive(false);
     return o;
 }

@@ -168,7 +168,8 @@ TEST(ArcadeScenario, ATopSteeredOutOfTheBowlEndsTheRunWhenItFallsBelowMinusHundr
     const double points = end->field("Score", "score");
     EXPECT_GT(points, 5);
     EXPECT_DOUBLE_EQ(run.back().field("Score", "score"), points);
-    EXPECT_TRUE(end->active("SpecialEnergy"));
+    // The chip's bar was there through the run (it goes once the results show).
+    EXPECT_TRUE(std::prev(end)->active("SpecialEnergy"));
     EXPECT_GT(end->field("Score", "specialEnergy"), 5);
 
     // The booking of what the run reached.
@@ -267,3 +268,22 @@ TEST(ArcadeScenario, TheStreamStopsWithTheRunAndNoTopSpunDownBehindTheResultsIsC
     EXPECT_EQ(opponents(labelled(r, "s3")), 0) << "it has spun down and gone";
     EXPECT_EQ(storeInt(r, "Stopped"), 12);
 }
+
+namespace {
+
+// The special bar belongs to the run: once the results are up it goes, instead of filling on
+// behind them.
+TEST(ArcadeScenario, TheSpecialBarGoesWhenTheResultsShow) {
+    Value r = runScenarioReport("arcade_result_hides_special_bar.json");
+    auto active = [&](const char* label, const char* name) {
+        const Value* o = snapshotObject(r, label, name);
+        const Value* a = o ? o->find("active") : nullptr;
+        return a && a->asBool();
+    };
+    EXPECT_TRUE(active("running", "SpecialEnergy"));
+    EXPECT_FALSE(active("running", "Results"));
+    EXPECT_TRUE(active("run over", "Results"));
+    EXPECT_FALSE(active("run over", "SpecialEnergy"));
+}
+
+}  // namespace
