@@ -85,6 +85,7 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
         if (!piece.collides) continue;
         auto& mc = o.add<engine::MeshCollider>();
         mc.setMesh(piece.mesh);
+        mc.setSurface(piece.surface);
         engine::PhysicsMaterial floor;
         floor.friction = 0.3f;
         floor.bounciness = 0.1f;
@@ -97,6 +98,7 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
         catcher.add<engine::MeshRenderer>(ring->mesh, content::makeMaterial(ring->look));
         auto& mc = catcher.add<engine::MeshCollider>();
         mc.setMesh(ring->mesh);
+        mc.setSurface(ring->surface);
     }
     // A floor under everything, far wider than the bowl, catches what the ring misses: a top that
     // is still being steered while it flies can travel a long way before it comes down.
