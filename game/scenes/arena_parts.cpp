@@ -83,9 +83,11 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
         engine::TexturePtr tex = piece.name == "bowl" ? content::stadiumFloorTexture(model.style) : nullptr;
         o.add<engine::MeshRenderer>(piece.mesh, content::makeMaterial(piece.look, tex));
         if (!piece.collides) continue;
+        // The bowls collide as their triangles, not as their closed forms (piece.surface): the
+        // two meet a top alike, but a rim scraping the faceted wall loses its spin faster, and
+        // the matches and arcade runs are balanced on that.
         auto& mc = o.add<engine::MeshCollider>();
         mc.setMesh(piece.mesh);
-        mc.setSurface(piece.surface);
         engine::PhysicsMaterial floor;
         floor.friction = 0.3f;
         floor.bounciness = 0.1f;
