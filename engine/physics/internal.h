@@ -136,6 +136,7 @@ struct BodyEntry {
     bool simulatedThisStep = false;
     bool kinematicMoved = false;           // a kinematic body with a move target this step
     bool pushed = false;                   // forces were applied this step
+    bool cameToRest = false;               // asleep by the sleep rule, not put to sleep by game code
     bool drowsy = false;                   // asleep, solved with its island, barely moved: asleep unless touched afresh
 };
 
@@ -173,6 +174,7 @@ struct Impl {
     std::unique_ptr<btCollisionAlgorithmCreateFunc> convexConcave;  // registered with the dispatcher
 
     uint32_t nextId = 1;
+    BodyEntry* fallingAsleep = nullptr;  // the body the sleep rule is putting to sleep
     std::vector<std::unique_ptr<BodyEntry>> bodies;       // id order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // id order
     std::unordered_map<uint32_t, ColliderEntry*> colliderById;
@@ -201,6 +203,7 @@ struct Impl {
     Pose relativePose(const Collider& c, const BodyEntry* be) const;
     void wakeTouching(ColliderEntry* ce);
     void wakeTouching(BodyEntry* be);
+    static bool movedNoticeably(const Pose& from, const Pose& to);
 
     // stepping
     void step(World& w, float dt);

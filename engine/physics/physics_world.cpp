@@ -462,7 +462,25 @@ void Impl::removeCollider(ColliderEntry* ce) {
 
 // ------------------------------------------------------------------------------ structure sync
 
-Pose Impl::worldPose(const Transform& t) const { return {t.position(), t.rotation(), t.lossyScale()}; }
+Pose Impl::worldPose(const Transform& t) const {
+    // One walk up the hierarchy for all three, in the order Transform works them out, so the
+    // values are the same to the bit.
+    constexpr int kDepth = 16;
+    const Transform* chain[kDepth];
+    int n = 0;
+    for (const Transform* x = &t; x && n < kDepth; x = x->parent()) chain[n++] = x;
+    if (n == kDepth && chain[kDepth - 1]->parent()) return {t.position(), t.rotation(), t.lossyScale()};
+    Vector3 p = t.localPosition();
+    for (int i = 1; i < n; ++i)
+        p = chain[i]->localPosition() + chain[i]->localRotation() * Vector3::scale(chain[i]->localScale(), p);
+    Quaternion q = chain[n - 1]->localRotation();
+    Vector3 s = chain[n - 1]->localScale();
+    for (int i = n - 2; i >= 0; --i) {
+        q = q * chain[i]->localRotation();
+        s = Vector3::scale(s, chain[i]->localScale());
+    }
+    return {p, q, s};
+}
 
 Pose Impl::relativePose(const Collider& c, const BodyEntry* be) const {
     const Transform* t = &c.transform();
@@ -555,12 +573,22 @@ void Impl::wakeTouching(ColliderEntry* ce) {
     }
 }
 
+// A platform easing into place creeps by ever smaller steps; below a tenth of a millimetre (or
+// of a milliradian) a step wakes nothing, so what rests on it can sleep.
+bool Impl::movedNoticeably(const Pose& from, const Pose& to) {
+    if ((to.p - from.p).sqrMagnitude() > 1e-8f) return true;
+    const float dot = std::fabs(from.q.x * to.q.x + from.q.y * to.q.y + from.q.z * to.q.z + from.q.w * to.q.w);
+    return dot < 1 - 5e-9f;
+}
+
 void Impl::wakeTouching(BodyEntry* be) {
     for (auto& [key, rec] : contacts) {
         ColliderEntry* a = colliderById.at(rec.a);
         ColliderEntry* b = colliderById.at(rec.b);
         ColliderEntry* other = a->owner == be ? b : (b->owner == be ? a : nullptr);
-        if (other && other->owner && other->owner != be) other->owner->rb->wakeUp();
+        // A body put to sleep by game code is held where it is (a top waiting for its launch);
+        // one that came to rest by itself follows what it rests on.
+        if (other && other->owner && other->owner != be && other->owner->cameToRest) other->owner->rb->wakeUp();
     }
 }
 
@@ -776,6 +804,7 @@ void Impl::sync() {
         Quaternion q = rb.transform().rotation();
         if (same(p, be->cached.p) && same(q, be->cached.q)) continue;
         // Game code moved the object: a teleport, no velocity from it.
+        const Pose before = be->cached;
         be->cached = {p, q};
         if (be->body) {
             btTransform t = bodyTransform(be, be->cached);
@@ -785,7 +814,7 @@ void Impl::sync() {
             world.updateSingleAabb(be->body.get());
         }
         if (!rb.kinematic_) rb.wakeUp();
-        else wakeTouching(be);  // what rests on a moved platform follows it
+        else if (movedNoticeably(before, be->cached)) wakeTouching(be);  // what rests on a moved platform follows it
     }
 }
 
@@ -847,7 +876,7 @@ void Impl::prepareBody(BodyEntry* be, float dt) {
             // Only the world transform moves: Bullet takes the kinematic velocity from the change.
             if (be->body) be->body->setWorldTransform(bodyTransform(be, target));
             be->kinematicMoved = true;
-            if (!(target == Pose{be->cached.p, be->cached.q})) wakeTouching(be);
+            if (movedNoticeably(be->cached, target)) wakeTouching(be);
         }
         rb.velocity_ = v;
         rb.angularVelocity_ = w;
@@ -957,7 +986,11 @@ void Impl::finishBody(BodyEntry* be, float dt, bool woken) {
     const float energy = energyOf(rb, v, w, objRot);
     if (energy < rb.sleepThreshold_ && !be->pushed) rb.sleepTimer_ += dt;
     else rb.sleepTimer_ = 0;
-    if (rb.sleepTimer_ >= settings.sleepTime) rb.sleep();
+    if (rb.sleepTimer_ >= settings.sleepTime) {
+        fallingAsleep = be;
+        rb.sleep();
+        fallingAsleep = nullptr;
+    }
 }
 
 float Impl::energyOf(const Rigidbody& rb, Vector3 v, Vector3 w, Quaternion rotation) {
@@ -1292,6 +1325,7 @@ void PhysicsWorld::sleepChanged(Rigidbody& rb) {
     auto* be = static_cast<BodyEntry*>(rb.entry_);
     if (!be || !be->body || be->kinematicBuilt) return;
     if (rb.isSleeping()) {
+        be->cameToRest = impl_->fallingAsleep == be;
         be->body->forceActivationState(ISLAND_SLEEPING);
         be->body->setLinearVelocity(btVector3(0, 0, 0));
         be->body->setAngularVelocity(btVector3(0, 0, 0));
