@@ -778,8 +778,7 @@ void Impl::sync() {
             if (role == Role::Child) owner->layersDirty = true;
             else if (ce->object) world.refreshBroadphaseProxy(ce->object.get());
         }
-        const bool moved = !(pose == ce->cached);
-        if (moved) {
+        if (!(pose == ce->cached)) {
             ce->cached = pose;
             if (role == Role::Child) {
                 owner->dirty = true;  // moved within its body: new compound, new mass distribution
@@ -789,12 +788,6 @@ void Impl::sync() {
                 world.updateSingleAabb(ce->object.get());
                 if (role == Role::Static) wakeTouching(ce);
             }
-        }
-        if (role == Role::Trigger && owner && ce->object) {
-            // A trigger on a body is tested against sleeping bodies only in the steps it moves:
-            // standing still, what lies in it stays in it. Awake bodies are tested either way.
-            const int state = moved ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-            if (ce->object->getActivationState() != state) ce->object->forceActivationState(state);
         }
     }
     for (auto& up : bodies) {
