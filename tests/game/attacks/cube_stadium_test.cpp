@@ -49,9 +49,7 @@ TEST_F(CubeStadium, TopsRideOnTheCubesAndNeverFallThroughThemIntoThePit) {
             engine::GameObject* o = world.find(n);
             if (!o) continue;
             const engine::Vector3 p = o->transform().position();
-            // Over the cubes, clear of the walls' feet: a stopped top lying against a wall rests
-            // on its foot, in the gap beside the outer cubes, tip down.
-            const bool overPit = std::fabs(p.x) < 5.7f && std::fabs(p.z) < 5.7f;
+            const bool overPit = std::fabs(p.x) < 6.2f && std::fabs(p.z) < 6.2f;
             // The resting faces are at 0.375; a tip may dig into a cube's edge, never through it.
             if (overPit) {
                 EXPECT_GT(p.y, 0.0f) << n << " at " << world.time().timeSinceLevelLoad;
@@ -96,14 +94,12 @@ TEST_F(CubeArcade, TheArcadeRunInThePitHasTheCubeFloorThePointsAndTheChipsAttack
     ASSERT_NE(world.find("Score"), nullptr);
     ASSERT_NE(world.find("SpecialEnergy"), nullptr);
     launchPlayer();
-    // The stream's first opponent comes in over the wall and rides on the cubes.
+    // The stream's first opponent has come in over the wall and rides on the cubes.
+    world.advance(4);
     int onCubes = 0;
-    for (int i = 0; i < 16; ++i) {
-        world.advance(0.25);
-        for (engine::GameObject* o : world.findAllWithTag("AI")) {
-            const engine::Vector3 p = o->transform().position();
-            if (std::fabs(p.x) < 6.2f && std::fabs(p.z) < 6.2f && p.y > 0 && p.y < 1.2f) ++onCubes;
-        }
+    for (engine::GameObject* o : world.findAllWithTag("AI")) {
+        const engine::Vector3 p = o->transform().position();
+        if (std::fabs(p.x) < 6.2f && std::fabs(p.z) < 6.2f && p.y > 0 && p.y < 1.2f) ++onCubes;
     }
     EXPECT_GT(onCubes, 0);
     fillBar();
