@@ -39,7 +39,8 @@ struct StadiumPiece {
     SurfaceLook look;
     bool collides = true;   // solid for the tops (the catcher is a trigger volume instead)
     bool moving = false;    // the scene turns it (the rotating platform)
-    // The same solid in closed form, for the pieces that are lathed (collide with it, not the mesh).
+    // The same solid in closed form, for the lathed pieces (the terraced bowl has none: its steps
+    // are not met alike). The catcher ring collides as it; the bowls keep their triangles.
     std::shared_ptr<const engine::RevolvedSurface> surface;
 };
 
