@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/types.h"
 #include "engine/render/mesh.h"
 #include "game/content/look.h"
 
@@ -38,6 +39,9 @@ struct StadiumPiece {
     SurfaceLook look;
     bool collides = true;   // solid for the tops (the catcher is a trigger volume instead)
     bool moving = false;    // the scene turns it (the rotating platform)
+    // The same solid in closed form, for the lathed pieces (the terraced bowl has none: its steps
+    // are not met alike). The catcher ring collides as it; the bowls keep their triangles.
+    std::shared_ptr<const engine::RevolvedSurface> surface;
 };
 
 struct StadiumModel {
@@ -74,12 +78,16 @@ struct BowlParams {
     int radialSteps = 28;
 };
 engine::MeshPtr bowl(const BowlParams& params);
+// The bowl's upper surface (floor, wall, rim and outer skirt) as the solid it bounds.
+engine::RevolvedSurface bowlSurface(const BowlParams& params);
 // Height of the bowl's inner surface at radius r (in the unstretched profile).
 float bowlHeight(const BowlParams& params, float r);
 
 // A flat ring from r0 to r1 around the y axis at height y, `thickness` deep.
 engine::MeshPtr catcherRing(float innerRadius, float outerRadius, float y, float thickness = 0.1f,
                             float scaleX = 1, float scaleZ = 1);
+engine::RevolvedSurface catcherSurface(float innerRadius, float outerRadius, float y, float thickness = 0.1f,
+                                       float scaleX = 1, float scaleZ = 1);
 // Hexagon tiles (pointy side on x) covering a disk of `radius`, standing on y = 0.
 engine::MeshPtr honeycombFloor(float radius, float tileRadius, float gap, float height);
 // Centres of an n x n grid of cells `spacing` apart, centred on the origin, row by row.
