@@ -51,12 +51,30 @@ struct Result {
     bool energyFull = false; // the special-energy bar filled
     bool specialFired = false;
     int score = 0;           // arcade points
+    double minGap = 9;       // the closest the player's rim came to an opponent's (negative: overlap), m
+    double overlapTime = 0;  // seconds with the rims more than kOverlapTolerance into each other
 };
+
+// Rims of every top: a disc of this radius and height round the axis, this high above the tip.
+constexpr float kRimRadius = 0.48f, kRimHeight = 0.16f, kRimAbove = 0.43f;
+constexpr double kOverlapTolerance = 0.02;
+
+// The gap between two tops' rims, measured across their axes where the discs stand level with
+// each other; 9 when they do not face each other (one leaning over, far above or below the other).
+double rimGap(const engine::Transform& a, const engine::Transform& b) {
+    if (a.up().y < 0.9f || b.up().y < 0.9f) return 9;
+    engine::Vector3 ca = a.position() + a.rotation() * engine::Vector3(0, kRimAbove, 0);
+    engine::Vector3 cb = b.position() + b.rotation() * engine::Vector3(0, kRimAbove, 0);
+    if (std::fabs(ca.y - cb.y) > kRimHeight) return 9;
+    const double dx = ca.x - cb.x, dz = ca.z - cb.z;
+    return std::sqrt(dx * dx + dz * dz) - 2 * kRimRadius;
+}
 
 std::string line(const Result& r) {
     std::ostringstream o;
     o << int(r.job.kind) << ' ' << r.job.stadium << ' ' << r.job.top << ' ' << r.job.opponent << ' ' << r.job.seed << ' '
-      << r.outcome << ' ' << r.duration << ' ' << int(r.energyFull) << ' ' << int(r.specialFired) << ' ' << r.score;
+      << r.outcome << ' ' << r.duration << ' ' << int(r.energyFull) << ' ' << int(r.specialFired) << ' ' << r.score << ' '
+      << r.minGap << ' ' << r.overlapTime;
     return o.str();
 }
 
@@ -64,7 +82,7 @@ bool parse(const std::string& s, Result& r) {
     std::istringstream in(s);
     int kind = 0, full = 0, fired = 0;
     if (!(in >> kind >> r.job.stadium >> r.job.top >> r.job.opponent >> r.job.seed >> r.outcome >> r.duration >> full >> fired >>
-          r.score))
+          r.score >> r.minGap >> r.overlapTime))
         return false;
     r.job.kind = Job::Kind(kind);
     r.energyFull = full;
@@ -113,6 +131,22 @@ Result play(const Job& job, double limit) {
         if (energy >= 99.9f) res.energyFull = true;
         if (game::StateManager::specialAttack || (res.energyFull && energy < lastEnergy - 5)) res.specialFired = true;
         lastEnergy = energy;
+        if (getenv("LAB_TRACE") && int(t * 60) % 15 == 0)
+            if (engine::GameObject* me = world.find("PlayerTop"))
+                if (engine::GameObject* o = world.find("AITop")) {
+                    auto p = me->transform().position(), q = o->transform().position();
+                    auto up1 = me->transform().up(), up2 = o->transform().up();
+                    std::fprintf(stderr, "t=%.2f P(%.2f %.2f %.2f up %.2f) A(%.2f %.2f %.2f up %.2f) gap %.3f sp %d %d\n", t, p.x, p.y, p.z, up1.y,
+                                 q.x, q.y, q.z, up2.y, rimGap(me->transform(), o->transform()),
+                                 me->getComponent<game::spin>()->speed, o->getComponent<game::spin>()->speed);
+                }
+        if (engine::GameObject* me = world.find("PlayerTop"))
+            for (const char* name : {"AITop", "AITop1", "AITop2", "AITop3"})
+                if (engine::GameObject* other = world.find(name)) {
+                    const double gap = rimGap(me->transform(), other->transform());
+                    res.minGap = std::min(res.minGap, gap);
+                    if (gap < -kOverlapTolerance) res.overlapTime += 1.0 / 60.0;
+                }
         const double now = world.time().timeSinceLevelLoad - start;
         if (job.kind == Job::Arcade) {
             if (world.find(game::scenes::kArcadeResults) || now > limit) {
@@ -219,6 +253,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (getenv("LAB_TRACE")) {
+        Job j{Job::Duel, "arena1", std::atoi(getenv("LAB_TRACE")), 9, 1};
+        play(j, limit);
+        return 0;
+    }
     std::vector<Job> jobs;
     for (int s = 1; s <= seeds; ++s)
         for (int t = 1; t <= kTops; ++t) {
@@ -231,12 +270,13 @@ int main(int argc, char** argv) {
     std::vector<Result> results = runAll(jobs, jobsN, limit);
 
     std::ofstream out(csv);
-    out << "kind,stadium,top,opponent,seed,outcome,duration_s,energy_full,special_fired,score\n";
+    out << "kind,stadium,top,opponent,seed,outcome,duration_s,energy_full,special_fired,score,min_rim_gap_m,overlap_s\n";
     static const char* kKinds[] = {"duel", "stadium", "arcade"};
     for (const Result& r : results)
         out << kKinds[r.job.kind] << ',' << r.job.stadium << ",Top" << r.job.top << ','
             << (r.job.opponent ? "Top" + std::to_string(r.job.opponent) : std::string("own")) << ',' << r.job.seed << ','
-            << r.outcome << ',' << r.duration << ',' << int(r.energyFull) << ',' << int(r.specialFired) << ',' << r.score << '\n';
+            << r.outcome << ',' << r.duration << ',' << int(r.energyFull) << ',' << int(r.specialFired) << ',' << r.score << ',' << r.minGap << ','
+            << r.overlapTime << '\n';
 
     // Duel matrix: wins of the row top over the column top, over all seeds.
     std::map<std::pair<int, int>, int> wins, games;
@@ -314,6 +354,22 @@ int main(int argc, char** argv) {
         std::printf("Arcade runs: %d; median length %.1f s (%d still going at the limit); score median %.0f; "
                     "special-energy bar full in %d%%, special attack fired in %d%%\n",
                     runs, median(arcadeDur), capped, median(allScores), pct(arcadeFull, runs), pct(arcadeFired, runs));
+    }
+    {
+        std::vector<double> gaps;
+        int overlapping = 0;
+        double overlapSum = 0;
+        for (const Result& r : results)
+            if (r.job.kind != Job::Arcade && r.minGap < 9) {
+                gaps.push_back(r.minGap);
+                overlapping += r.overlapTime > 0;
+                overlapSum += r.overlapTime;
+            }
+        if (!gaps.empty())
+            std::printf("Rims: closest %.3f m apart (median of the matches' closest %.3f m); more than %.0f cm into each "
+                        "other in %d matches, %.1f s in all\n",
+                        *std::min_element(gaps.begin(), gaps.end()), median(gaps), kOverlapTolerance * 100, overlapping,
+                        overlapSum);
     }
     std::printf("CSV: %s\n", csv.c_str());
     return 0;
