@@ -5,8 +5,8 @@
 // floor holds the tops down, and the two discs slide into each other until they stand one inside
 // the other, grinding. Here the contact of two side-by-side cylinders is the exact one of two
 // circles: the normal always lies across the axes, the depth is how far the circles overlap, so
-// an overlap of any depth is pushed back out sideways (a top that lands on another's rim slides
-// off it instead of resting there, as tops do). Cylinders that lean apart are left to Bullet.
+// an overlap of any depth is pushed back out sideways. Cylinders that meet end to end (one landing
+// on the other), lean far apart or belong to the stadium are left to Bullet's test.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 
 #include <algorithm>
@@ -62,8 +62,16 @@ public:
         const btScalar along = b.axis.dot(d);  // A's centre along B's axis
         const btVector3 across = d - b.axis * along;
         const btScalar dist = across.length();
+        // Only two moving bodies meet rim to rim; a cylinder that is part of a stadium (a floor, a
+        // post) holds a top up or back as Bullet finds it.
         const bool parallel = btFabs(a.axis.dot(b.axis)) >= kParallelCos;
-        if (!parallel) {
+        // Side by side is decided while the two are apart: rims level with each other when they met
+        // stay a side contact however deep a hit drives them; a rim that came down on another's
+        // from above rests on it.
+        const bool level = btFabs(along) < a.halfHeight + b.halfHeight;
+        if (fresh_ || dist > a.radius + b.radius) sideBySide_ = level;
+        fresh_ = false;
+        if (!parallel || !sideBySide_ || !moving(w0) || !moving(w1)) {
             manifold_->clearManifold();
             general(w0, w1, info, out);
             return;
@@ -153,6 +161,10 @@ private:
         const btScalar limit = btScalar(0.25);
         return onB + mA * btClamped(u, -limit, limit) + mB * btClamped(v, -limit, limit);
     }
+    static bool moving(const btCollisionObjectWrapper* w) {
+        const btRigidBody* body = btRigidBody::upcast(w->getCollisionObject());
+        return body && !body->isStaticOrKinematicObject();
+    }
     static btVector3 massCentre(const btCollisionObjectWrapper* w, const btVector3& otherwise) {
         const btRigidBody* body = btRigidBody::upcast(w->getCollisionObject());
         return body && !body->isStaticOrKinematicObject() ? body->getCenterOfMassPosition() : otherwise;
@@ -172,6 +184,8 @@ private:
     btCollisionAlgorithmConstructionInfo info_;
     btPersistentManifold* manifold_ = nullptr;
     btCollisionAlgorithm* fallback_ = nullptr;
+    bool fresh_ = true;
+    bool sideBySide_ = true;
 };
 
 }  // namespace
