@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -32,6 +33,8 @@ constexpr float kTipRadius = 0.05f;
 constexpr float kTipFriction = 0.1f;
 // Rims meet at a hundred metres a second; a grippy rim would stop both tops in a few hits.
 constexpr float kRimFriction = 0.04f;
+// The body's reach above the tip: from just over the tip's sphere to the top of the rim.
+constexpr float kBodyBottom = 0.1f, kBodyTop = 0.51f;
 
 // The body every top shares: a small hard tip it spins on and a wide rim that meets other tops.
 // The inertia is set by hand: a top's mass sits close to its axis, so a launch torque of about
@@ -60,6 +63,21 @@ engine::Rigidbody& topBody(GameObject& root) {
     rimMat.friction = kRimFriction;
     rimMat.bounciness = 0.45f;
     rim.setMaterial(rimMat);
+
+    // Between the tip and the rim a top has a body, the rim's width all the way down. Without it
+    // a top standing lower on a slope ran its thin rim under the other's and the two stood one
+    // inside the other. The body meets only other tops' bodies: against the bowl a top is still
+    // its tip and its rim.
+    GameObject& body = root.world().create("Body", &root);
+    body.layer = kLayerTopBody;
+    auto& core = body.add<engine::CylinderCollider>();
+    core.setCenter({0, kBodyBottom + (kBodyTop - kBodyBottom) / 2, 0});
+    core.setRadius(0.48f);
+    core.setHeight(kBodyTop - kBodyBottom);
+    core.setMaterial(rimMat);
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(root.world());
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != kLayerTopBody) physics.ignoreLayerCollision(kLayerTopBody, layer);
     root.add<SpinStabilizer>().body = &rb;
     return rb;
 }
