@@ -5,8 +5,9 @@
 // floor holds the tops down, and the two discs slide into each other until they stand one inside
 // the other, grinding. Here the contact of two side-by-side cylinders is the exact one of two
 // circles: the normal always lies across the axes, the depth is how far the circles overlap, so
-// an overlap of any depth is pushed back out sideways. Cylinders that meet end to end (one landing
-// on the other), lean far apart or belong to the stadium are left to Bullet's test.
+// an overlap of any depth is pushed back out sideways, also where one top came down on the other
+// (tops do not stack: it slides off). Cylinders that lean far apart or belong to the stadium are
+// left to Bullet's test.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 
 #include <algorithm>
@@ -21,6 +22,11 @@ namespace {
 // Axes within this angle of each other count as side by side: a slow top leaning far over
 // against an upright one still meets it rim to rim; only a top lying down is left to Bullet.
 const btScalar kParallelCos = btCos(btRadians(45));
+
+// Tops pressed together sink into each other by what the solver corrects per step (a fifth of
+// the overlap), and a hit in one step carries a rim some centimetres in before it is met; the
+// rims meet this far outside their edges, so that settling and those hits stay out of sight.
+const btScalar kSkin = btScalar(0.05);
 
 struct CylinderView {
     btVector3 centre, axis;
@@ -65,13 +71,7 @@ public:
         // Only two moving bodies meet rim to rim; a cylinder that is part of a stadium (a floor, a
         // post) holds a top up or back as Bullet finds it.
         const bool parallel = btFabs(a.axis.dot(b.axis)) >= kParallelCos;
-        // Side by side is decided while the two are apart: rims level with each other when they met
-        // stay a side contact however deep a hit drives them; a rim that came down on another's
-        // from above rests on it.
-        const bool level = btFabs(along) < a.halfHeight + b.halfHeight;
-        if (fresh_ || dist > a.radius + b.radius) sideBySide_ = level;
-        fresh_ = false;
-        if (!parallel || !sideBySide_ || !moving(w0) || !moving(w1)) {
+        if (!parallel || !moving(w0) || !moving(w1)) {
             manifold_->clearManifold();
             general(w0, w1, info, out);
             return;
@@ -90,7 +90,7 @@ public:
                              btScalar(0.5);
         btVector3 onB = b.centre + b.axis * mid + normal * b.radius;
         onB = offSpin(onB, normal, a, b);
-        btScalar depth = dist - (a.radius + b.radius);
+        btScalar depth = dist - (a.radius + b.radius + kSkin);
         // Rims closing faster than their gap within this step meet during it: they meet now, so
         // the hit bounces them at the speed it came in with instead of carrying one rim deep into
         // the other before the next step finds the overlap.
@@ -184,8 +184,6 @@ private:
     btCollisionAlgorithmConstructionInfo info_;
     btPersistentManifold* manifold_ = nullptr;
     btCollisionAlgorithm* fallback_ = nullptr;
-    bool fresh_ = true;
-    bool sideBySide_ = true;
 };
 
 }  // namespace

@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     }
 
     if (getenv("LAB_TRACE")) {
-        Job j{Job::Duel, "arena1", std::atoi(getenv("LAB_TRACE")), 9, 1};
+        Job j{Job::Duel, "arena1", std::atoi(getenv("LAB_TRACE")), getenv("LAB_OPP") ? std::atoi(getenv("LAB_OPP")) : 9, 1};
         play(j, limit);
         return 0;
     }
