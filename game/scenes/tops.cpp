@@ -31,7 +31,7 @@ namespace {
 
 // A sharp tip loses little spin to the floor; a wide one would grip and wander.
 constexpr float kTipRadius = 0.05f;
-constexpr float kTipFriction = 0.1f;
+constexpr float kTipFriction = 0.07f;
 // Rims meet at a hundred metres a second; a grippy rim would stop both tops in a few hits, a
 // glassy one (0.04) made a clash cost nothing, so only the drag of the parts decided a match.
 constexpr float kRimFriction = 0.08f;
@@ -39,12 +39,12 @@ constexpr float kRimFriction = 0.08f;
 constexpr float kBodyBottom = 0.1f, kBodyTop = 0.51f;
 
 // A top's mass sits close to its axis: its inertia per kilogram, set by hand so that a snap of a
-// pull (a launch torque of about 620) still spins prebuilt top 1 (3.1 kg) up to the cap in one
-// step. The inertia follows the mass the parts add, so a heavier top carries more spin: a clash
-// costs it less than it costs a light one, and the floor's grip costs every top alike. With one
+// pull (a launch torque of about 620) spins prebuilt top 1 (3.1 kg) up to the cap in one step;
+// the heaviest prebuilt top (4.2 kg) reaches four fifths of it. The inertia follows the mass the
+// parts add, so a heavier top carries more spin: a clash costs it less than it costs a light one, and the floor's grip costs every top alike. With one
 // inertia for every top the added mass only made a top grip the floor harder, and the attack
 // parts, the heaviest, lost every match.
-constexpr engine::Vector3 kInertiaPerKg{0.02f, 0.0205f, 0.02f};
+constexpr engine::Vector3 kInertiaPerKg{0.02f, 0.0195f, 0.02f};
 
 // The stat applicators change the mass after the top is built; the inertia follows on the next
 // physics step.

@@ -24,9 +24,11 @@
 
 #include "app/runtime.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/store/store.h"
 #include "game/battle/score.h"
 #include "game/battle/spin.h"
+#include "game/parts/catalogue.h"
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 #include "game/state/keys.h"
@@ -42,6 +44,7 @@ struct Job {
     int top = 1;
     int opponent = 0;     // duel: the opponent's family; 0: the stadium's own
     int seed = 1;
+    bool aim = true;      // the player aims the chip's attack at an opponent once it is armed
 };
 
 struct Result {
@@ -73,6 +76,7 @@ double rimGap(const engine::Transform& a, const engine::Transform& b) {
 std::string line(const Result& r) {
     std::ostringstream o;
     o << int(r.job.kind) << ' ' << r.job.stadium << ' ' << r.job.top << ' ' << r.job.opponent << ' ' << r.job.seed << ' '
+      << int(r.job.aim) << ' '
       << r.outcome << ' ' << r.duration << ' ' << int(r.energyFull) << ' ' << int(r.specialFired) << ' ' << r.score << ' '
       << r.minGap << ' ' << r.overlapTime;
     return o.str();
@@ -80,11 +84,12 @@ std::string line(const Result& r) {
 
 bool parse(const std::string& s, Result& r) {
     std::istringstream in(s);
-    int kind = 0, full = 0, fired = 0;
-    if (!(in >> kind >> r.job.stadium >> r.job.top >> r.job.opponent >> r.job.seed >> r.outcome >> r.duration >> full >> fired >>
+    int kind = 0, full = 0, fired = 0, aim = 0;
+    if (!(in >> kind >> r.job.stadium >> r.job.top >> r.job.opponent >> r.job.seed >> aim >> r.outcome >> r.duration >> full >> fired >>
           r.score >> r.minGap >> r.overlapTime))
         return false;
     r.job.kind = Job::Kind(kind);
+    r.job.aim = aim;
     r.energyFull = full;
     r.specialFired = fired;
     return true;
@@ -94,6 +99,9 @@ Result play(const Job& job, double limit) {
     Result res;
     res.job = job;
     app::Runtime rt(app::RuntimeOptions{.headless = true, .seed = uint64_t(job.seed)});
+    // A worker plays one match after another: nothing of the last one's attack may carry over.
+    game::StateManager::specialAttack = false;
+    game::StateManager::specialEnergy = 0;
     engine::World& world = rt.world();
     engine::Store& store = rt.store();
     for (const char* key : {game::keys::kAttackState, game::keys::kDiskState, game::keys::kBaseState, game::keys::kChipState})
@@ -115,7 +123,10 @@ Result play(const Job& job, double limit) {
 
     auto& input = rt.scriptedInput();
     bool drawn = false, released = false;
-    float lastEnergy = 0;
+    // An armed attack waits for a tap on its target: the nearest opponent, pressed in one frame
+    // and let go in the next, as a finger taps.
+    bool tapping = false, tapped = false;
+    engine::Vector2 tapAt;
     while (true) {
         const double t = world.time().timeSinceLevelLoad - start;
         if (!drawn && t >= 2.8) {
@@ -126,20 +137,31 @@ Result play(const Job& job, double limit) {
             input.setButton("Launch", false);
             released = true;
         }
+        if (tapping) {
+            input.pointerUp(tapAt);
+            tapping = false;
+            tapped = true;
+            res.specialFired = true;
+        } else if (job.aim && released && t > 5 && game::StateManager::specialAttack && !tapped) {
+            engine::GameObject* me = world.find("PlayerTop");
+            engine::GameObject* target = nullptr;
+            float best = 1e9f;
+            for (const char* name : {"AITop", "AITop1", "AITop2", "AITop3"})
+                if (engine::GameObject* o = world.find(name)) {
+                    const float d = me ? (o->transform().position() - me->transform().position()).magnitude() : 0;
+                    if (d < best) best = d, target = o;
+                }
+            if (engine::Camera* cam = engine::Camera::main(); cam && target) {
+                const engine::Vector3 p = cam->worldToScreenPoint(target->transform().position());
+                tapAt = engine::Vector2(p.x, p.y);
+                input.pointerDown(tapAt);
+                tapping = true;
+            }
+        }
+        if (!game::StateManager::specialAttack) tapped = false;
         world.frame(1.0 / 60.0);
         const float energy = game::StateManager::specialEnergy;
         if (energy >= 99.9f) res.energyFull = true;
-        if (game::StateManager::specialAttack || (res.energyFull && energy < lastEnergy - 5)) res.specialFired = true;
-        lastEnergy = energy;
-        if (getenv("LAB_TRACE") && int(t * 60) % 15 == 0)
-            if (engine::GameObject* me = world.find("PlayerTop"))
-                if (engine::GameObject* o = world.find("AITop")) {
-                    auto p = me->transform().position(), q = o->transform().position();
-                    auto up1 = me->transform().up(), up2 = o->transform().up();
-                    std::fprintf(stderr, "t=%.2f P(%.2f %.2f %.2f up %.2f) A(%.2f %.2f %.2f up %.2f) gap %.3f sp %d %d\n", t, p.x, p.y, p.z, up1.y,
-                                 q.x, q.y, q.z, up2.y, rimGap(me->transform(), o->transform()),
-                                 me->getComponent<game::spin>()->speed, o->getComponent<game::spin>()->speed);
-                }
         if (engine::GameObject* me = world.find("PlayerTop"))
             for (const char* name : {"AITop", "AITop1", "AITop2", "AITop3"})
                 if (engine::GameObject* other = world.find(name)) {
@@ -210,8 +232,8 @@ std::vector<Result> runAll(const std::vector<Job>& jobs, int workers, double lim
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "balance_lab: a worker failed\n");
     }
     std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) {
-        return std::tie(a.job.kind, a.job.stadium, a.job.top, a.job.opponent, a.job.seed) <
-               std::tie(b.job.kind, b.job.stadium, b.job.top, b.job.opponent, b.job.seed);
+        return std::tie(a.job.kind, a.job.stadium, a.job.top, a.job.opponent, a.job.seed, a.job.aim) <
+               std::tie(b.job.kind, b.job.stadium, b.job.top, b.job.opponent, b.job.seed, b.job.aim);
     });
     return results;
 }
@@ -253,11 +275,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (getenv("LAB_TRACE")) {
-        Job j{Job::Duel, "arena1", std::atoi(getenv("LAB_TRACE")), getenv("LAB_OPP") ? std::atoi(getenv("LAB_OPP")) : 9, 1};
-        play(j, limit);
-        return 0;
-    }
     std::vector<Job> jobs;
     for (int s = 1; s <= seeds; ++s)
         for (int t = 1; t <= kTops; ++t) {
@@ -266,8 +283,19 @@ int main(int argc, char** argv) {
         }
     for (int s = 1; s <= arcadeSeeds; ++s)
         for (int t = 1; t <= kTops; ++t) jobs.push_back({Job::Arcade, "ArcadeCircle1", t, 0, s});
+    // Each match of a top whose chip carries an attack is played a second time with the attack
+    // left unaimed: what the attack changed is the difference.
+    const size_t aimed = jobs.size();
+    for (size_t i = 0; i < aimed; ++i)
+        if (jobs[i].kind != Job::Arcade && game::parts::chipHasSpecialAttack(jobs[i].top)) {
+            Job twin = jobs[i];
+            twin.aim = false;
+            jobs.push_back(twin);
+        }
     std::fprintf(stderr, "balance_lab: %zu matches in %d workers\n", jobs.size(), jobsN);
-    std::vector<Result> results = runAll(jobs, jobsN, limit);
+    std::vector<Result> all = runAll(jobs, jobsN, limit);
+    std::vector<Result> results, unaimed;
+    for (const Result& r : all) (r.job.aim ? results : unaimed).push_back(r);
 
     std::ofstream out(csv);
     out << "kind,stadium,top,opponent,seed,outcome,duration_s,energy_full,special_fired,score,min_rim_gap_m,overlap_s\n";
@@ -338,7 +366,7 @@ int main(int argc, char** argv) {
                         *std::max_element(sc.begin(), sc.end()));
     }
     std::printf("\nMatches: %d; median duration %.1f s (%d reached the %.0f s limit); special-energy bar full in %d%%, "
-                "special attack fired in %d%%\n",
+                "special attack used in %d%%\n",
                 matches, median(durations), timeouts, limit, pct(full, matches), pct(fired, matches));
     if (!allScores.empty()) {
         std::vector<double> arcadeDur;
@@ -352,8 +380,31 @@ int main(int argc, char** argv) {
             }
         const int runs = int(arcadeDur.size());
         std::printf("Arcade runs: %d; median length %.1f s (%d still going at the limit); score median %.0f; "
-                    "special-energy bar full in %d%%, special attack fired in %d%%\n",
+                    "special-energy bar full in %d%%, special attack used in %d%%\n",
                     runs, median(arcadeDur), capped, median(allScores), pct(arcadeFull, runs), pct(arcadeFired, runs));
+    }
+    {
+        // Matches of the tops whose chip carries an attack: how often it was armed and used, and
+        // how often the match ended otherwise than with the attack left unaimed.
+        int withAttack = 0, armed = 0, used = 0, changed = 0, paired = 0, wonWith = 0, wonWithout = 0;
+        for (const Result& r : results) {
+            if (r.job.kind == Job::Arcade || !game::parts::chipHasSpecialAttack(r.job.top)) continue;
+            ++withAttack;
+            armed += r.energyFull;
+            used += r.specialFired;
+            for (const Result& u : unaimed)
+                if (u.job.kind == r.job.kind && u.job.stadium == r.job.stadium && u.job.top == r.job.top &&
+                    u.job.opponent == r.job.opponent && u.job.seed == r.job.seed) {
+                    ++paired;
+                    changed += u.outcome != r.outcome;
+                    wonWith += r.outcome == 'W';
+                    wonWithout += u.outcome == 'W';
+                }
+        }
+        if (withAttack)
+            std::printf("Chips with an attack: %d matches, bar full in %d%%, attack aimed in %d%%; the outcome differs from "
+                        "the same match with the attack unaimed in %d of %d (won %d with it, %d without)\n",
+                        withAttack, pct(armed, withAttack), pct(used, withAttack), changed, paired, wonWith, wonWithout);
     }
     {
         std::vector<double> gaps;
