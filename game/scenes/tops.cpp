@@ -41,9 +41,9 @@ constexpr float kBodyBottom = 0.1f, kBodyTop = 0.51f;
 // A top's mass sits close to its axis: its inertia per kilogram, set by hand so that a snap of a
 // pull (a launch torque of about 620) spins prebuilt top 1 (3.1 kg) up to the cap in one step;
 // the heaviest prebuilt top (4.2 kg) reaches four fifths of it. The inertia follows the mass the
-// parts add, so a heavier top carries more spin: a clash costs it less than it costs a light one, and the floor's grip costs every top alike. With one
-// inertia for every top the added mass only made a top grip the floor harder, and the attack
-// parts, the heaviest, lost every match.
+// parts add, so a heavier top carries more spin: a clash costs it less than it costs a light one,
+// and the floor's grip costs every top alike. With one inertia for every top the added mass only
+// made a top grip the floor harder, and the attack parts, the heaviest, lost every match.
 constexpr engine::Vector3 kInertiaPerKg{0.02f, 0.0195f, 0.02f};
 
 // The stat applicators change the mass after the top is built; the inertia follows on the next
