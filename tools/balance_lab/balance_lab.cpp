@@ -4,7 +4,7 @@
 // The player's top is launched by a full draw of the launcher (the Launch button held 0.9 s) and
 // is not steered, so the parts decide.
 //
-//   balance_lab [--seeds N] [--arcade-seeds N] [--tops N] [--jobs N] [--limit SECONDS] [--csv FILE]
+//   balance_lab [--seeds N (4)] [--arcade-seeds N] [--tops N] [--jobs N] [--limit SECONDS] [--csv FILE]
 //
 // Work is shared out to forked worker processes; each match is its own runtime, seeded, so the
 // same seeds give the same tables.
@@ -249,7 +249,7 @@ int pct(int part, int whole) { return whole ? int(std::lround(100.0 * part / who
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seeds = 1, arcadeSeeds = 3;
+    int seeds = 4, arcadeSeeds = 3;
     int jobsN = std::max(1, std::min(8, int(sysconf(_SC_NPROCESSORS_ONLN))));
     double limit = 150;
     std::string csv = "balance_lab.csv";
@@ -421,6 +421,37 @@ int main(int argc, char** argv) {
                         "other in %d matches, %.1f s in all\n",
                         *std::min_element(gaps.begin(), gaps.end()), median(gaps), kOverlapTolerance * 100, overlapping,
                         overlapSum);
+    }
+    {
+        // By kind of top: where and against whom each kind does best.
+        static const char* kTypes[] = {"balance", "attack", "defence", "endurance"};
+        auto typeOf = [](int top) { return int(game::parts::family(top).type); };
+        std::printf("\nBy kind of top (wins %% of the row kind): arena1 and arena4 against their own opponents; duels "
+                    "in arena1 against each kind\n\n");
+        std::printf("| kind      | arena1 | arena4 | vs balance | vs attack | vs defence | vs endurance |\n");
+        std::printf("|-----------|--------|--------|------------|-----------|------------|--------------|\n");
+        for (int k = 0; k < 4; ++k) {
+            int w1 = 0, n1 = 0, w4 = 0, n4 = 0, wv[4] = {}, nv[4] = {};
+            for (const Result& r : results) {
+                if (r.job.kind == Job::Arcade || typeOf(r.job.top) != k) continue;
+                const bool won = r.outcome == 'W';
+                if (r.job.kind == Job::Stadium) {
+                    if (r.job.stadium == "arena1") w1 += won, ++n1;
+                    else w4 += won, ++n4;
+                } else {
+                    const int o = typeOf(r.job.opponent);
+                    wv[o] += won;
+                    ++nv[o];
+                }
+            }
+            std::printf("| %-9s | %5d%% | %5d%% | %9d%% | %8d%% | %9d%% | %11d%% |\n", kTypes[k], pct(w1, n1), pct(w4, n4),
+                        pct(wv[0], nv[0]), pct(wv[1], nv[1]), pct(wv[2], nv[2]), pct(wv[3], nv[3]));
+        }
+        std::printf("\nTop:      ");
+        for (int t = 1; t <= kTops; ++t) std::printf(" %3d", t);
+        std::printf("\nvs field: ");
+        for (int t = 1; t <= kTops; ++t) std::printf(" %2d%%", pct(fieldWins[t], fieldGames[t]));
+        std::printf("\n");
     }
     std::printf("CSV: %s\n", csv.c_str());
     return 0;
