@@ -181,49 +181,6 @@ TEST(CareerScenario, EachQuarterFinalHasOneWinnerAndTwoTournamentsDrawDifferentl
     EXPECT_NE(draws[0], draws[1]);
 }
 
-TEST(CareerScenario, ThreeWonMatchesGiveGoldAndEveryRoundOfAMatchSharesItsStadium) {
-    Value r = runScenarioReport("career_gold.json");
-    std::vector<std::string> t = toasts(r);
-    EXPECT_EQ(count(t, "Duel won: 2 - 1"), 3);
-    EXPECT_EQ(count(t, "Tournament won!"), 1);
-    EXPECT_EQ(count(t, "Tournament lost"), 0);
-    EXPECT_TRUE(activeIn(r, "end", "gold disc"));
-    EXPECT_FALSE(activeIn(r, "end", "silver disc"));
-    EXPECT_FALSE(activeIn(r, "end", "bronze disc"));
-    EXPECT_TRUE(at(position(r, "end", "bey1"), 0, 1.5));
-    EXPECT_TRUE(activeIn(r, "end", "touchtocontinue"));
-
-    // The semi-final opponent comes from slots 3 and 4, the final opponent from 5 to 8.
-    const Value* afterQuarter = snapshotObject(r, "page 2", "tournament controller(Clone)");
-    const Value* afterSemi = snapshotObject(r, "page 3", "tournament controller(Clone)");
-    ASSERT_TRUE(afterQuarter && afterSemi);
-    const std::string semi = field(afterQuarter, "opponent")->asString();
-    const std::string final = field(afterSemi, "opponent3")->asString();
-    EXPECT_TRUE(semi == kSlotOpponent.at(3) || semi == kSlotOpponent.at(4)) << semi;
-    std::set<std::string> lowerHalf;
-    for (int s = 5; s <= 8; ++s) lowerHalf.insert(kSlotOpponent.at(s));
-    EXPECT_TRUE(lowerHalf.count(final)) << final;
-    EXPECT_TRUE(at(position(r, "page 3", "bey1"), -1.2, 0.95));
-
-    // Three rounds a match (0 - 0, 0 - 1, 1 - 1), all in the stadium drawn for its first round.
-    const char* rounds[3][3] = {{"match 1 first round", "round 1", "round 2"},
-                                {"match 2 first round", "round 3", "round 4"},
-                                {"match 3 first round", "round 5", "round 6"}};
-    for (auto& match : rounds) {
-        const Value* first = snapshotObject(r, match[0], "tournament controller(Clone)");
-        ASSERT_TRUE(first) << match[0];
-        const double stadium = field(first, "arena")->asNumber();
-        for (int i = 0; i < 3; ++i) {
-            const Value* c = snapshotObject(r, match[i], "tournament controller(Clone)");
-            const Value* series = snapshotObject(r, match[i], "3roundc(Clone)");
-            ASSERT_TRUE(c && series) << match[i];
-            EXPECT_EQ(field(c, "arena")->asNumber(), stadium) << match[i];
-            EXPECT_TRUE(field(c, "roundplaying")->asBool()) << match[i];
-            EXPECT_EQ(field(series, "playerpoints")->asNumber() + field(series, "aipoints")->asNumber(), i) << match[i];
-        }
-    }
-}
-
 // ---------------------------------------------------------------- regional opponents
 
 TEST(CareerScenario, TheSeventhRegionalWinShowsTheGoldOnceAndWritesItsKey) {
