@@ -2,7 +2,9 @@
 // and physics) and tabulates who wins. Every prebuilt top (all of its parts of one family) meets
 // every other in arena1, and each stadium's own opponents; arcade runs measure the score spread.
 // The player's top is launched by a full draw of the launcher (the Launch button held 0.9 s) and
-// is not steered, so the parts decide.
+// is not steered, so the parts decide; an armed special attack is aimed at the nearest opponent
+// with a tap, and every match of a chip with an attack is played again with it unaimed. The lab
+// also measures how far the tops' rims come into each other.
 //
 //   balance_lab [--seeds N (4)] [--arcade-seeds N] [--tops N] [--jobs N] [--limit SECONDS] [--csv FILE]
 //
