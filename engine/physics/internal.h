@@ -155,6 +155,9 @@ struct OverlapFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Cylinders side by side meet as two circles (rim_contact.cpp); `general` serves the other cases.
+std::unique_ptr<btCollisionAlgorithmCreateFunc> rimContactCreateFunc(btCollisionAlgorithmCreateFunc* general);
+
 struct Impl {
     explicit Impl(const PhysicsSettings& s);
     ~Impl();
@@ -172,6 +175,7 @@ struct Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter filter;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> convexConcave;  // registered with the dispatcher
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> rimContact;     // cylinder against cylinder
 
     uint32_t nextId = 1;
     BodyEntry* fallingAsleep = nullptr;  // the body the sleep rule is putting to sleep

@@ -385,6 +385,9 @@ Impl::Impl(const PhysicsSettings& s) : settings(s) {
     for (int type : {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
                      CONVEX_HULL_SHAPE_PROXYTYPE})
         dispatcher.registerCollisionCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE, convexConcave.get());
+    // Rims of tops against each other: pushed apart across their axes, never up or down.
+    rimContact = rimContactCreateFunc(config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE));
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, rimContact.get());
     gContactAddedCallback = &contactAdded;
     gCompoundChildShapePairCallback = &childShapePair;
     gCompoundCompoundChildShapePairCallback = &childShapePair;

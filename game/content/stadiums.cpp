@@ -302,6 +302,10 @@ StadiumModel build(StadiumStyle style) {
     if (style == StadiumStyle::Cubes) {
         st.rimRadiusX = st.rimRadiusZ = 7.2f;  // half-width of the square
         st.floorRadius = 6.2f;
+        const int n = 12;
+        const float spacing = 2 * st.floorRadius / float(n);
+        st.cubePositions = gridPositions(n, spacing);
+        st.cubeSize = spacing * 0.92f;
     }
 
     auto bowlMesh = bowl(params);
@@ -310,12 +314,16 @@ StadiumModel build(StadiumStyle style) {
     std::shared_ptr<engine::RevolvedSurface> bowlSolid;
     if (style != StadiumStyle::Terraced) bowlSolid = std::make_shared<engine::RevolvedSurface>(bowlSurface(params));
     if (style == StadiumStyle::Cubes) {
-        // The cubes are the floor; the pit's own floor lies below their resting bottoms.
-        for (Vector3& p : bowlMesh->positions) p.y -= 0.6f;
-        if (bowlSolid) {
-            for (Vector2& p : bowlSolid->profile) p.y -= 0.6f;
-            bowlSolid->bottom -= 0.6f;
+        // The cubes are the floor; the pit's own floor lies below their resting bottoms. The walls
+        // rise from the cubes' resting faces: where they rose from the pit floor, a top that rode
+        // up a wall dropped back into the gutter between the wall and the outer cubes.
+        const float face = -0.1f + st.cubeSize * 0.5f;  // a resting cube's top
+        for (Vector3& p : bowlMesh->positions) {
+            const bool wall = std::max(std::fabs(p.x), std::fabs(p.z)) > st.floorRadius - 0.01f;
+            p.y += wall ? face : -0.6f;
         }
+        // Its closed form has no such step: the pit meets tops as its triangles alone.
+        bowlSolid.reset();
     }
     st.pieces.push_back({"bowl", bowlMesh, bowlLook, true, false, bowlSolid});
 
@@ -347,12 +355,6 @@ StadiumModel build(StadiumStyle style) {
             trim->append(*bolt, {r * std::cos(a), params.wallHeight + 0.06f, r * std::sin(a)});
         }
         st.pieces.push_back({"trim", trim, look({0.96f, 0.78f, 0.12f, 1}, 0.8f, 0.4f), false, false});
-    }
-    if (style == StadiumStyle::Cubes) {
-        const int n = 12;
-        const float spacing = 2 * st.floorRadius / float(n);
-        st.cubePositions = gridPositions(n, spacing);
-        st.cubeSize = spacing * 0.92f;
     }
 
     float outer = params.rimRadius + params.rimWidth + 0.25f;

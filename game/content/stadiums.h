@@ -5,8 +5,8 @@
 // Scale: a bowl is about 15 units across (the oval 18 by 12.5) with the middle of its floor at
 // y = 0 and its rim 2 to 2.6 units up; tops (about 1 unit across, see parts.h) stand on the floor
 // with their tip at y = 0. The cube pit is the exception: its cubes are the floor (a cube of edge
-// cubeSize centred at its resting height of -0.1 tops out near y = 0.38) and the pit's own floor
-// lies at y = -0.6 below them.
+// cubeSize centred at its resting height of -0.1 tops out near y = 0.38), the pit's own floor
+// lies at y = -0.6 below them and the walls rise from the cubes' resting faces.
 // The catcher ring lies below and outside the rim, where a top that flies out lands.
 #include <string>
 #include <vector>

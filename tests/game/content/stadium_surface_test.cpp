@@ -66,6 +66,11 @@ struct Case {
 
 class StadiumSurface : public ::testing::TestWithParam<Case> {};
 
+TEST(StadiumSurfaces, TheTerracesAndTheCubePitHaveNone) {
+    EXPECT_EQ(game::content::stadium(StadiumStyle::Terraced).piece("bowl")->surface, nullptr);
+    EXPECT_EQ(game::content::stadium(StadiumStyle::Cubes).piece("bowl")->surface, nullptr);
+}
+
 // A top's rim (a flat cylinder) and a chunky box, at random places over the floor and walls, lying
 // at random tilts a few millimetres off the mesh or a few millimetres into it.
 TEST_P(StadiumSurface, ShapesFindTheSurfaceWhereTheTrianglesAre) {
@@ -123,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStadium, StadiumSurface,
                          ::testing::Values(Case{StadiumStyle::Classic, "Classic"}, Case{StadiumStyle::Deep, "Deep"},
                                            Case{StadiumStyle::Oval, "Oval"},
                                            Case{StadiumStyle::Rotator, "Rotator", 2.9f}, Case{StadiumStyle::HexaComb, "HexaComb"},
-                                           Case{StadiumStyle::Droid, "Droid"}, Case{StadiumStyle::Cubes, "Cubes"}),
+                                           Case{StadiumStyle::Droid, "Droid"}),  // the cube pit's walls stand on its cubes: no closed form
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
