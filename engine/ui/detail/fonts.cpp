@@ -243,11 +243,17 @@ std::vector<char> readWhole(const std::string& file) {
 
 float InterfaceAtlas::sizePixels(size_t size) { return kSizes[size]; }
 
-InterfaceAtlas::InterfaceAtlas(std::filesystem::path cacheFolder) {
+InterfaceAtlas::Files InterfaceAtlas::installedFiles() {
+    Files files;
+    for (size_t f = 0; f < kFamilies.size(); ++f)
+        files[f] = Font::findFile(kFamilies[f].name, kFamilies[f].bold ? FontStyle::Bold : FontStyle::Normal);
+    return files;
+}
+
+InterfaceAtlas::InterfaceAtlas(std::filesystem::path cacheFolder, Files files) : files_(std::move(files)) {
     atlas_.Flags |= ImFontAtlasFlags_NoMouseCursors;
     bool all = true;
     for (size_t f = 0; f < kFamilies.size(); ++f) {
-        files_[f] = Font::findFile(kFamilies[f].name, kFamilies[f].bold ? FontStyle::Bold : FontStyle::Normal);
         std::error_code ec;
         const bool exists = !files_[f].empty() && std::filesystem::is_regular_file(files_[f], ec);
         if (exists) log::info("interface font: " + files_[f]);

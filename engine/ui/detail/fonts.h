@@ -35,7 +35,10 @@ public:
     static constexpr size_t kSizeCount = 6;
     enum class Source { None, Cache, Fonts, BuiltIn };
 
-    explicit InterfaceAtlas(std::filesystem::path cacheFolder);
+    using Files = std::array<std::string, kFamilyCount>;
+    // The faces fontconfig finds for the interface's families.
+    static Files installedFiles();
+    explicit InterfaceAtlas(std::filesystem::path cacheFolder, Files files = installedFiles());
     ~InterfaceAtlas();
     InterfaceAtlas(const InterfaceAtlas&) = delete;
     InterfaceAtlas& operator=(const InterfaceAtlas&) = delete;
@@ -63,7 +66,7 @@ private:
 
     ImFontAtlas atlas_;
     std::array<std::array<ImFont*, kSizeCount>, kFamilyCount> fonts_{};
-    std::array<std::string, kFamilyCount> files_;
+    Files files_;
     std::filesystem::path cacheFile_;
     std::string key_;  // what the atlas is made from; a cache file made from anything else is stale
     bool dejaVu_ = false;
