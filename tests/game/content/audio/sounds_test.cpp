@@ -123,6 +123,7 @@ TEST(Sounds, ChimePlaysThroughTheMixerAtItsPitch) {
     engine::World w;
     auto audio = std::make_shared<engine::Audio>();
     w.addModule(audio);
+    audio->addMixReader();
     auto& o = w.create("speaker");
     auto& src = o.addComponent<engine::AudioSource>();
     src.clip = Sounds::get("chime");
