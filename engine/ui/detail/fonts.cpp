@@ -188,7 +188,9 @@ void applyTables(ImFontAtlas& a, const Tables& t, int width, int height) {
         std::memcpy(static_cast<void*>(f->Glyphs.Data), t.fonts[i].glyphs.data(),
                     t.fonts[i].glyphs.size() * sizeof(ImFontGlyph));
         f->MetricsTotalSurface = t.fonts[i].surface;
-        f->BuildLookupTable();
+        // The lookup tables (two entries for every code point up to U+FFFD) are made when the
+        // font is first picked: a run uses a few of the eighteen.
+        f->DirtyLookupTables = true;
     }
     a.TexReady = true;
 }

@@ -44,7 +44,12 @@ public:
     InterfaceAtlas& operator=(const InterfaceAtlas&) = delete;
 
     ImFontAtlas& atlas() { return atlas_; }
-    ImFont* font(size_t family, size_t size) const { return fonts_[family][size]; }
+    // The font, its lookup tables made on first use.
+    ImFont* font(size_t family, size_t size) {
+        ImFont* f = fonts_[family][size];
+        if (f && f->DirtyLookupTables) f->BuildLookupTable();
+        return f;
+    }
     static float sizePixels(size_t size);
     bool dejaVu() const { return dejaVu_; }
     // Where the glyph tables came from, and where the pixels last came from (None: not made).

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds and music, generated in code. Sound effects are mono (so they can be placed in
 // the arena); music is stereo and loops seamlessly. Everything is deterministic: the same name
-// always gives the same samples.
+// always gives the same samples, so each clip is made once and kept in the cache folder.
 //
 //   sounds: "whoosh" (launch), "click" (button), "clash" (top against top), "hit" (hard hit),
 //           "hum" (spinning loop), "chime" (toast), "firework1", "firework2", "firework3"
@@ -25,6 +25,9 @@ public:
     static const std::vector<std::string>& names();
     // Makes the clip afresh, without the cache (tools, checks of determinism, timing).
     static engine::AudioClipPtr generate(std::string_view name);
+    // The clip from the cache folder, where each one is kept once made (a missing or damaged
+    // file is made again and written back); get() goes through here.
+    static engine::AudioClipPtr cached(std::string_view name);
 };
 
 namespace sounds {
