@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -145,9 +146,28 @@ struct Core {
     SpectrumAnalyzer analyzer;  // main thread only
     std::vector<float> window;  // main thread only
 
-    ~Core() { close(); }
+    ~Core() {
+        if (opening.valid()) opening.wait();
+        close();
+    }
 
-    bool open();
+    // The mixer (OpenAL's loopback device and context) is made on a thread of its own while the
+    // game starts, and waited for by the first thing that needs it; the sound card is opened then,
+    // on the thread that asks (SDL wants its subsystems started from one thread).
+    std::future<bool> opening;
+    std::once_flag openOnce;
+    std::atomic<bool> opened{false};
+    void awaitOpen() {
+        if (opened.load(std::memory_order_acquire)) return;
+        std::call_once(openOnce, [this] {
+            const bool mixer = opening.valid() ? opening.get() : openMixer();
+            if (mixer) openDevice();
+            else close();
+            opened.store(true, std::memory_order_release);
+        });
+    }
+    bool openMixer();
+    void openDevice();
     void close();
     void makeCurrent() const {
         if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
@@ -192,13 +212,19 @@ void SDLCALL deviceCallback(void* user, Uint8* stream, int len) {
 
 struct Locked {
     std::unique_lock<std::mutex> lock;
-    explicit Locked(const Core& c) : lock(c.mutex) { c.makeCurrent(); }
+    explicit Locked(Core& c) : lock((c.awaitOpen(), c.mutex)) { c.makeCurrent(); }
+};
+
+// The mutex, once the mixer is open.
+struct Guard {
+    std::lock_guard<std::mutex> lock;
+    explicit Guard(Core& c) : lock((c.awaitOpen(), c.mutex)) {}
 };
 
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-bool Core::open() {
+bool Core::openMixer() {
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -237,7 +263,10 @@ bool Core::open() {
     const ALfloat orientation[] = {0, 0, -1, 0, 1, 0};
     alListener3f(AL_POSITION, 0, 0, 0);
     alListenerfv(AL_ORIENTATION, orientation);
+    return true;
+}
 
+void Core::openDevice() {
     if (options.useDevice) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log::warn(std::string("audio: no sound device (") + SDL_GetError() + "); mixing without output");
@@ -264,7 +293,6 @@ bool Core::open() {
         }
     }
     clocked = sdlDevice == 0;
-    return true;
 }
 
 void Core::close() {
@@ -607,17 +635,25 @@ Audio::Audio() : Audio(Options{}) {}
 Audio::Audio(Options options) : core_(std::make_shared<Core>()) {
     core_->options = options;
     core_->options.sampleRate = std::clamp(options.sampleRate, 8000, 192000);
-    if (!core_->open()) core_->close();
+    Core* c = core_.get();
+    c->opening = std::async(std::launch::async, [c] { return c->openMixer(); });
 }
 
 Audio::~Audio() = default;
 
-bool Audio::available() const { return core_->context != nullptr; }
-bool Audio::usingDevice() const { return core_->sdlDevice != 0; }
+bool Audio::available() const {
+    core_->awaitOpen();
+    return core_->context != nullptr;
+}
+
+bool Audio::usingDevice() const {
+    core_->awaitOpen();
+    return core_->sdlDevice != 0;
+}
 int Audio::sampleRate() const { return core_->options.sampleRate; }
 
 float Audio::masterVolume() const {
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     return core_->master;
 }
 
@@ -628,7 +664,7 @@ void Audio::setMasterVolume(float v) {
 }
 
 uint64_t Audio::framesMixed() const {
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     return core_->framesMixed;
 }
 
@@ -657,24 +693,24 @@ Audio::MixerReading Audio::mixerReading(const AudioSource& source) const {
 }
 
 void Audio::addMixReader() {
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     ++core_->readers;
 }
 
 void Audio::removeMixReader() {
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     core_->readers = std::max(0, core_->readers - 1);
 }
 
 bool Audio::mixing() const {
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     return !core_->clocked || core_->wantsMix();
 }
 
 void Audio::outputData(std::vector<float>& out, int channel) const {
     std::fill(out.begin(), out.end(), 0.0f);
     if (channel < 0 || channel > 1) return;
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     // Someone reads the mix without having said so: it is made for a while from now on.
     core_->readHold = uint64_t(core_->options.sampleRate);
     const size_t cap = size_t(kHistoryFrames);
@@ -762,9 +798,10 @@ void Audio::render(World& world) {
 void Audio::shutdown(World&) {
     // Stop the callback thread; the mixer itself stays until the module goes, so sources that are
     // destroyed after shutdown can still release their voices.
+    core_->awaitOpen();
     if (core_->sdlDevice) {
         SDL_CloseAudioDevice(core_->sdlDevice);
-        std::lock_guard lock(core_->mutex);
+        audio_detail::Guard lock(*core_);
         core_->sdlDevice = 0;
     }
 }

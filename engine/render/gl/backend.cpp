@@ -274,6 +274,7 @@ Backend::GpuMesh* Backend::meshFor(const MeshPtr& m) {
 }
 
 unsigned Backend::textureFor(const TexturePtr& t) {
+    if (t) t->realize();
     if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * size_t(t->height) * 4)
         return white_;
     auto& slot = textures_[t.get()];
@@ -292,6 +293,7 @@ unsigned Backend::textureFor(const TexturePtr& t) {
 }
 
 unsigned Backend::textureOf(const Texture& t) {
+    const_cast<Texture&>(t).realize();  // pictures are held by shared pointers, never const objects
     if (auto it = textures_.find(&t); it != textures_.end()) {
         auto src = it->second->source.lock();
         if (src.get() == &t && it->second->version == t.version) return it->second->id;
