@@ -310,14 +310,15 @@ uint64_t clipChecksum(const void* data, size_t n) {
     return h;
 }
 
-std::filesystem::path clipFile(std::string_view name) {
+std::filesystem::path clipFile(std::string_view key, uint32_t version) {
     const std::filesystem::path folder = engine::cacheFolder();
     if (folder.empty()) return {};
-    return folder / ("sound-" + std::string(name) + "-v" + std::to_string(kSoundsVersion) + ".pcm");
+    return folder / ("sound-" + std::string(key) + "-v" + std::to_string(version) + ".pcm");
 }
 
 template <class T>
 engine::AudioClipPtr readClip(std::ifstream& in, const ClipHeader& h, std::string_view name) {
+    // name: the clip's own name, as made
     std::vector<T> data(size_t(h.values));
     const size_t bytes = data.size() * sizeof(T);
     if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(bytes)) || in.peek() != EOF ||
@@ -330,13 +331,12 @@ engine::AudioClipPtr readClip(std::ifstream& in, const ClipHeader& h, std::strin
 }
 
 // The clip as kept in the cache folder, or nullptr when it is not there whole.
-engine::AudioClipPtr keptClip(std::string_view name) {
-    const std::filesystem::path file = clipFile(name);
+engine::AudioClipPtr keptClip(const std::filesystem::path& file, std::string_view name, uint32_t version) {
     if (file.empty()) return nullptr;
     std::ifstream in(file, std::ios::binary);
     ClipHeader h{};
     if (!in || !in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kClipMagic, 8) != 0 ||
-        h.version != kSoundsVersion || h.rate < 8000 || h.rate > 192000 || (h.channels != 1 && h.channels != 2) ||
+        h.version != version || h.rate < 8000 || h.rate > 192000 || (h.channels != 1 && h.channels != 2) ||
         h.values == 0 || h.values % h.channels != 0 || h.values > (uint64_t(1) << 30))
         return nullptr;
     try {
@@ -346,8 +346,7 @@ engine::AudioClipPtr keptClip(std::string_view name) {
     }
 }
 
-void keepClip(const engine::AudioClip& clip) {
-    const std::filesystem::path file = clipFile(clip.name());
+void keepClip(const std::filesystem::path& file, const engine::AudioClip& clip, uint32_t version) {
     if (file.empty()) return;
     const bool int16 = clip.format() == engine::AudioClip::Format::Int16;
     const void* data = int16 ? static_cast<const void*>(clip.int16Data().data()) : clip.floatData().data();
@@ -355,7 +354,7 @@ void keepClip(const engine::AudioClip& clip) {
     const size_t bytes = values * (int16 ? sizeof(int16_t) : sizeof(float));
     ClipHeader h{};
     std::memcpy(h.magic, kClipMagic, 8);
-    h.version = kSoundsVersion;
+    h.version = version;
     h.rate = uint32_t(clip.frequency());
     h.channels = uint32_t(clip.channels());
     h.int16 = int16 ? 1 : 0;
@@ -368,12 +367,18 @@ void keepClip(const engine::AudioClip& clip) {
 
 }  // namespace
 
+engine::AudioClipPtr cachedClip(std::string_view name, std::string_view key, uint32_t version,
+                                const std::function<engine::AudioClipPtr()>& make) {
+    const std::filesystem::path file = clipFile(key, version);
+    if (engine::AudioClipPtr kept = keptClip(file, name, version)) return kept;
+    engine::AudioClipPtr made = make();
+    if (made) keepClip(file, *made, version);
+    return made;
+}
+
 engine::AudioClipPtr Sounds::cached(std::string_view name) {
     if (!has(name)) return nullptr;
-    if (engine::AudioClipPtr kept = keptClip(name); kept && kept->name() == name) return kept;
-    engine::AudioClipPtr made = generate(name);
-    if (made) keepClip(*made);
-    return made;
+    return cachedClip(name, name, kSoundsVersion, [&] { return generate(name); });
 }
 
 engine::AudioClipPtr Sounds::get(std::string_view name) {

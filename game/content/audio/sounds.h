@@ -6,6 +6,8 @@
 //   sounds: "whoosh" (launch), "click" (button), "clash" (top against top), "hit" (hard hit),
 //           "hum" (spinning loop), "chime" (toast), "firework1", "firework2", "firework3"
 //   music:  "music_menu", "music_battle", "music_arcade"
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,12 @@ public:
     // file is made again and written back); get() goes through here.
     static engine::AudioClipPtr cached(std::string_view name);
 };
+
+// A generated clip named `name`, kept in the cache folder under `key` and its generator's
+// `version` (raise it whenever the generator makes other samples); `make` runs when no sound copy
+// is kept.
+engine::AudioClipPtr cachedClip(std::string_view name, std::string_view key, uint32_t version,
+                                const std::function<engine::AudioClipPtr()>& make);
 
 namespace sounds {
 std::vector<float> whoosh();
