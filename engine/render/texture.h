@@ -25,6 +25,7 @@ struct Texture {
     bool repeat = true;         // wrap mode
     bool smooth = true;         // bilinear filtering and mipmaps
     float mipMapBias = 0;       // shifts the mipmap level: negative is sharper, positive blurrier
+    bool alphaOnly = false;     // white, the alpha channel alone matters (font atlases): kept in one channel
     uint64_t version = 0;       // bump after editing so the renderer re-uploads
     // Set by a maker that paints later: rgba stays empty until realize() (the renderer calls it
     // before an upload; anyone else reading the pixels calls it first).
