@@ -21,7 +21,7 @@ namespace {
 
 // Bump whenever the atlas comes out differently (sizes, ranges, settings) or the file's layout
 // changes: every kept file then counts as stale.
-constexpr uint32_t kAtlasVersion = 1;
+constexpr uint32_t kAtlasVersion = 2;
 constexpr char kMagic[8] = {'K', 'V', 'F', 'O', 'N', 'T', 'S', '1'};
 constexpr const char* kCacheName = "interface-fonts.atlas";
 
@@ -253,7 +253,9 @@ InterfaceAtlas::Files InterfaceAtlas::installedFiles() {
 }
 
 InterfaceAtlas::InterfaceAtlas(std::filesystem::path cacheFolder, Files files) : files_(std::move(files)) {
-    atlas_.Flags |= ImFontAtlasFlags_NoMouseCursors;
+    // The glyphs fill a little over half of a 4096-pixel-high atlas: no rounding up of the height
+    // to a power of two halves its memory.
+    atlas_.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
     bool all = true;
     for (size_t f = 0; f < kFamilies.size(); ++f) {
         std::error_code ec;
