@@ -376,6 +376,13 @@ engine::AudioClipPtr cachedClip(std::string_view name, std::string_view key, uin
     return made;
 }
 
+void Sounds::prepare(std::string_view name) {
+    const std::filesystem::path file = clipFile(name, kSoundsVersion);
+    std::error_code ec;
+    if (!has(name) || file.empty() || std::filesystem::exists(file, ec)) return;
+    if (engine::AudioClipPtr made = generate(name)) keepClip(file, *made, kSoundsVersion);
+}
+
 engine::AudioClipPtr Sounds::cached(std::string_view name) {
     if (!has(name)) return nullptr;
     return cachedClip(name, name, kSoundsVersion, [&] { return generate(name); });

@@ -30,6 +30,9 @@ public:
     // The clip from the cache folder, where each one is kept once made (a missing or damaged
     // file is made again and written back); get() goes through here.
     static engine::AudioClipPtr cached(std::string_view name);
+    // Makes the clip and keeps it in the cache folder when no copy is kept there yet, without
+    // holding it in memory: a thread can make the music ahead of the first time it is played.
+    static void prepare(std::string_view name);
 };
 
 // A generated clip named `name`, kept in the cache folder under `key` and its generator's
