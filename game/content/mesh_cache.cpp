@@ -25,17 +25,6 @@ static_assert(std::is_trivially_copyable_v<engine::Vector3> && sizeof(engine::Ve
 static_assert(std::is_trivially_copyable_v<engine::Vector2> && sizeof(engine::Vector2) == 8);
 static_assert(std::is_trivially_copyable_v<engine::Color> && sizeof(engine::Color) == 16);
 
-uint64_t checksum(const char* p, size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-    return h;
-}
 
 std::string safeName(const std::string& key) {
     std::string s;
@@ -69,7 +58,9 @@ engine::MeshPtr read(const std::filesystem::path& file, uint32_t version) {
     std::memcpy(&h, bytes.data(), sizeof h);
     const char* p = bytes.data() + sizeof h;
     const char* end = bytes.data() + bytes.size();
-    if (std::memcmp(h.magic, kMagic, 8) != 0 || h.version != version || checksum(p, size_t(end - p)) != h.checksum) return nullptr;
+    if (std::memcmp(h.magic, kMagic, 8) != 0 || h.version != version ||
+        engine::cacheChecksum(p, size_t(end - p)) != h.checksum)
+        return nullptr;
     auto mesh = std::make_shared<engine::Mesh>();
     if (h.nameBytes > size_t(end - p)) return nullptr;
     mesh->name.assign(p, h.nameBytes);
@@ -100,7 +91,7 @@ void write(const std::filesystem::path& file, uint32_t version, const engine::Me
     append(out, m.uvs);
     append(out, m.colors);
     append(out, m.indices);
-    h.checksum = checksum(out.data() + sizeof h, out.size() - sizeof h);
+    h.checksum = engine::cacheChecksum(out.data() + sizeof h, out.size() - sizeof h);
     std::memcpy(out.data(), &h, sizeof h);
     engine::writeCacheFile(file, out);  // a failure only means building again next time
 }

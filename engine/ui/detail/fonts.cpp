@@ -61,19 +61,6 @@ struct Header {
     uint64_t pixelsSum;    // over the pixels, which end the file
 };
 
-// FNV-1a, eight bytes a step.
-uint64_t checksum(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = 1469598103934665603ull;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 template <class T>
 void put(std::string& out, const T& v) {
@@ -361,7 +348,7 @@ bool InterfaceAtlas::readCache(bool withPixels) {
         return false;
     const size_t pixelBytes = size_t(h.width) * size_t(h.height);
     std::string body(h.keyBytes + h.tablesBytes, '\0');
-    if (!in.read(body.data(), std::streamsize(body.size())) || checksum(body.data(), body.size()) != h.tablesSum ||
+    if (!in.read(body.data(), std::streamsize(body.size())) || cacheChecksum(body.data(), body.size()) != h.tablesSum ||
         body.compare(0, key_.size(), key_) != 0)
         return false;
     Tables t;
@@ -370,7 +357,7 @@ bool InterfaceAtlas::readCache(bool withPixels) {
     if (withPixels) {
         pixels = static_cast<unsigned char*>(IM_ALLOC(pixelBytes));
         if (!in.read(reinterpret_cast<char*>(pixels), std::streamsize(pixelBytes)) || in.peek() != EOF ||
-            checksum(pixels, pixelBytes) != h.pixelsSum) {
+            cacheChecksum(pixels, pixelBytes) != h.pixelsSum) {
             IM_FREE(pixels);
             return false;
         }
@@ -441,8 +428,8 @@ InterfaceAtlas::Built InterfaceAtlas::buildFromFonts() {
     out.append(sizeof h, '\0');
     out += key_;
     out += tables;
-    h.tablesSum = checksum(out.data() + sizeof h, key_.size() + tables.size());
-    h.pixelsSum = checksum(atlas_.TexPixelsAlpha8, pixelBytes);
+    h.tablesSum = cacheChecksum(out.data() + sizeof h, key_.size() + tables.size());
+    h.pixelsSum = cacheChecksum(atlas_.TexPixelsAlpha8, pixelBytes);
     std::memcpy(out.data(), &h, sizeof h);
     out.append(reinterpret_cast<const char*>(atlas_.TexPixelsAlpha8), pixelBytes);
     // A failure only means building again next time.

@@ -297,18 +297,6 @@ struct ClipHeader {
     uint64_t values, checksum;
 };
 
-uint64_t clipChecksum(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = 1469598103934665603ull;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 std::filesystem::path clipFile(std::string_view key, uint32_t version) {
     const std::filesystem::path folder = engine::cacheFolder();
@@ -322,7 +310,7 @@ engine::AudioClipPtr readClip(std::ifstream& in, const ClipHeader& h, std::strin
     std::vector<T> data(size_t(h.values));
     const size_t bytes = data.size() * sizeof(T);
     if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(bytes)) || in.peek() != EOF ||
-        clipChecksum(data.data(), bytes) != h.checksum)
+        engine::cacheChecksum(data.data(), bytes) != h.checksum)
         return nullptr;
     if constexpr (std::is_same_v<T, float>)
         return engine::AudioClip::fromFloat(std::string(name), int(h.rate), int(h.channels), std::move(data));
@@ -359,7 +347,7 @@ void keepClip(const std::filesystem::path& file, const engine::AudioClip& clip, 
     h.channels = uint32_t(clip.channels());
     h.int16 = int16 ? 1 : 0;
     h.values = values;
-    h.checksum = clipChecksum(data, bytes);
+    h.checksum = engine::cacheChecksum(data, bytes);
     std::string out(reinterpret_cast<const char*>(&h), sizeof h);
     out.append(static_cast<const char*>(data), bytes);
     engine::writeCacheFile(file, out);  // a failure only means making it again next time
