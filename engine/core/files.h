@@ -23,6 +23,7 @@ std::filesystem::path cacheFolder();
 bool writeCacheFile(const std::filesystem::path& file, std::string_view bytes);
 
 // The checksum cache files carry (FNV-1a, eight bytes a step): fast enough for megabytes at a start.
-uint64_t cacheChecksum(const void* data, size_t bytes);
+// `from` 0 starts afresh; another value goes on from the sum of an earlier part.
+uint64_t cacheChecksum(const void* data, size_t bytes, uint64_t from = 0);
 
 }  // namespace engine

@@ -2,9 +2,6 @@
 // built again.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 
 #include "game/content/mesh_cache.h"
 #include "game/content/parts.h"
+#include "tests/support/cache_folder.h"
 
 namespace fs = std::filesystem;
 using game::content::cachedMesh;
@@ -20,21 +18,7 @@ namespace {
 
 class MeshCache : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CACHE_HOME")) saved_ = old, hadOld_ = true;
-        root_ = fs::temp_directory_path() / ("korvalin-mesh-cache-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        setenv("XDG_CACHE_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld_) setenv("XDG_CACHE_HOME", saved_.c_str(), 1);
-        else unsetenv("XDG_CACHE_HOME");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
-    std::string saved_;
-    bool hadOld_ = false;
+    korvalin_test::ScopedCacheFolder cache_{"mesh-cache"};
 };
 
 bool sameBytes(const auto& a, const auto& b) {
@@ -63,7 +47,7 @@ TEST_F(MeshCache, KeptMeshesAreTheBuiltOnesAndDamagedFilesAreBuiltAgain) {
     EXPECT_EQ(builds, 1);
     expectSame(*cachedMesh("test part", 4, build), *part);
     EXPECT_EQ(builds, 1) << "read back, not built";
-    const fs::path file = root_ / "korvalin" / "test_part-v4.mesh";
+    const fs::path file = cache_.folder() / "test_part-v4.mesh";
     ASSERT_TRUE(fs::is_regular_file(file));
     std::string good;
     {
@@ -88,7 +72,7 @@ TEST_F(MeshCache, KeptMeshesAreTheBuiltOnesAndDamagedFilesAreBuiltAgain) {
     }
     // Another version is another file: built, and the old one is not read.
     expectSame(*cachedMesh("test part", 5, build), *part);
-    EXPECT_TRUE(fs::is_regular_file(root_ / "korvalin" / "test_part-v5.mesh"));
+    EXPECT_TRUE(fs::is_regular_file(cache_.folder() / "test_part-v5.mesh"));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "engine/audio/audio.h"
+#include "tests/support/cache_folder.h"
 
 namespace {
 
@@ -154,18 +153,13 @@ namespace {
 // the code that makes it shows here too), and a damaged or cut file is made again.
 TEST(SoundCache, KeptClipsAreTheMadeOnesAndDamagedFilesAreMadeAgain) {
     namespace fs = std::filesystem;
-    std::string saved;
-    const bool hadOld = std::getenv("XDG_CACHE_HOME") != nullptr;
-    if (hadOld) saved = std::getenv("XDG_CACHE_HOME");
-    const fs::path root = fs::temp_directory_path() / ("korvalin-sound-cache-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    setenv("XDG_CACHE_HOME", root.c_str(), 1);
+    korvalin_test::ScopedCacheFolder cache("sound-cache");
     for (const std::string& name : Sounds::names()) {
         SCOPED_TRACE(name);
         const auto made = Sounds::generate(name);
         const auto first = Sounds::cached(name);  // made and written
         std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(root / "korvalin"))
+        for (const auto& e : fs::directory_iterator(cache.folder()))
             if (e.path().filename().string().rfind("sound-" + name + "-", 0) == 0) files.push_back(e.path());
         ASSERT_EQ(files.size(), 1u);
         const std::string good = [&] {
@@ -190,9 +184,6 @@ TEST(SoundCache, KeptClipsAreTheMadeOnesAndDamagedFilesAreMadeAgain) {
             }
         }
     }
-    if (hadOld) setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CACHE_HOME");
-    fs::remove_all(root);
 }
 
 }  // namespace
