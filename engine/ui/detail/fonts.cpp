@@ -371,8 +371,13 @@ bool InterfaceAtlas::readCache(bool withPixels) {
         if (pixels) IM_FREE(pixels);
         return false;
     }
+    // Fonts already in use (the default one, those picked so far) keep working lookup tables.
+    std::vector<ImFont*> inUse;
+    for (ImFont* f : atlas_.Fonts)
+        if (!f->DirtyLookupTables && !f->IndexAdvanceX.empty()) inUse.push_back(f);
     atlas_.ClearTexData();
     applyTables(atlas_, t, int(h.width), int(h.height));
+    for (ImFont* f : inUse) f->BuildLookupTable();
     kept_ = true;
     if (pixels) {
         atlas_.TexPixelsAlpha8 = pixels;

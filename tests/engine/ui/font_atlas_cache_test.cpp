@@ -123,6 +123,14 @@ TEST_F(FontAtlasCache, TheKeptAtlasIsTheBuiltOneAndItsPixelsComeOnlyWhenAskedFor
     makeCache();
     InterfaceAtlas again(cache_, files_);
     EXPECT_EQ(again.tablesSource(), Source::Cache);
+    // A font in use before the pixels come (as the interface's default font is) stays whole: the
+    // pixels' arrival does not leave it without lookup tables.
+    ImFont* inUse = again.font(0, 1);
+    const float width = inUse->CalcTextSizeA(inUse->FontSize, 1e9f, 0, "Matches Played").x;
+    ASSERT_GT(width, 0);
+    pixelsOf(again.atlas());
+    EXPECT_EQ(inUse->CalcTextSizeA(inUse->FontSize, 1e9f, 0, "Matches Played").x, width);
+    again.releasePixels();
     // Layout needs no pixels: none are made until something draws.
     EXPECT_EQ(again.pixelsSource(), Source::None);
     EXPECT_EQ(again.atlas().TexPixelsAlpha8, nullptr);
