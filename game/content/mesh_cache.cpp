@@ -12,13 +12,13 @@ namespace game::content {
 
 namespace {
 
-constexpr char kMagic[8] = {'K', 'V', 'M', 'E', 'S', 'H', '0', '1'};
+constexpr char kMagic[8] = {'K', 'V', 'M', 'E', 'S', 'H', '0', '2'};
 
 struct Header {
     char magic[8];
     uint32_t version, nameBytes;
     uint64_t positions, normals, uvs, colors, indices;
-    uint64_t checksum;  // over everything after the header
+    uint64_t checksum;  // over the name and each array, one after the other
 };
 
 static_assert(std::is_trivially_copyable_v<engine::Vector3> && sizeof(engine::Vector3) == 12);
@@ -33,16 +33,20 @@ std::string safeName(const std::string& key) {
 }
 
 template <class T>
-void append(std::string& out, const std::vector<T>& v) {
+void append(std::string& out, const std::vector<T>& v, uint64_t& sum) {
     out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    sum = engine::cacheChecksum(v.data(), v.size() * sizeof(T), sum);
 }
 
+// Reads n values straight into v, adding them to the running checksum.
 template <class T>
-bool take(const char*& p, const char* end, std::vector<T>& v, uint64_t n) {
-    if (uint64_t(end - p) / sizeof(T) < n) return false;
+bool take(std::ifstream& in, std::vector<T>& v, uint64_t n, uint64_t& left, uint64_t& sum) {
+    if (n > left / sizeof(T)) return false;
     v.resize(size_t(n));
-    std::memcpy(static_cast<void*>(v.data()), p, size_t(n) * sizeof(T));
-    p += size_t(n) * sizeof(T);
+    const size_t bytes = size_t(n) * sizeof(T);
+    if (!in.read(reinterpret_cast<char*>(v.data()), std::streamsize(bytes))) return false;
+    sum = engine::cacheChecksum(v.data(), bytes, sum);
+    left -= bytes;
     return true;
 }
 
@@ -51,23 +55,20 @@ engine::MeshPtr read(const std::filesystem::path& file, uint32_t version) {
     if (!in) return nullptr;
     const std::streamoff size = in.tellg();
     if (size < std::streamoff(sizeof(Header)) || size > (std::streamoff(256) << 20)) return nullptr;
-    std::string bytes(size_t(size), '\0');
     in.seekg(0);
-    if (!in.read(bytes.data(), size)) return nullptr;
     Header h;
-    std::memcpy(&h, bytes.data(), sizeof h);
-    const char* p = bytes.data() + sizeof h;
-    const char* end = bytes.data() + bytes.size();
-    if (std::memcmp(h.magic, kMagic, 8) != 0 || h.version != version ||
-        engine::cacheChecksum(p, size_t(end - p)) != h.checksum)
-        return nullptr;
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return nullptr;
+    uint64_t left = uint64_t(size) - sizeof h;
+    if (std::memcmp(h.magic, kMagic, 8) != 0 || h.version != version || h.nameBytes > left) return nullptr;
     auto mesh = std::make_shared<engine::Mesh>();
-    if (h.nameBytes > size_t(end - p)) return nullptr;
-    mesh->name.assign(p, h.nameBytes);
-    p += h.nameBytes;
-    if (!take(p, end, mesh->positions, h.positions) || !take(p, end, mesh->normals, h.normals) ||
-        !take(p, end, mesh->uvs, h.uvs) || !take(p, end, mesh->colors, h.colors) ||
-        !take(p, end, mesh->indices, h.indices) || p != end)
+    mesh->name.resize(h.nameBytes);
+    if (!in.read(mesh->name.data(), std::streamsize(h.nameBytes))) return nullptr;
+    left -= h.nameBytes;
+    // The checksum runs over the parts as they were written: name, then each array.
+    uint64_t sum = engine::cacheChecksum(mesh->name.data(), mesh->name.size());
+    if (!take(in, mesh->positions, h.positions, left, sum) || !take(in, mesh->normals, h.normals, left, sum) ||
+        !take(in, mesh->uvs, h.uvs, left, sum) || !take(in, mesh->colors, h.colors, left, sum) ||
+        !take(in, mesh->indices, h.indices, left, sum) || left != 0 || sum != h.checksum)
         return nullptr;
     for (uint32_t i : mesh->indices)
         if (i >= mesh->positions.size()) return nullptr;
@@ -86,12 +87,12 @@ void write(const std::filesystem::path& file, uint32_t version, const engine::Me
     h.indices = m.indices.size();
     std::string out(sizeof h, '\0');
     out += m.name;
-    append(out, m.positions);
-    append(out, m.normals);
-    append(out, m.uvs);
-    append(out, m.colors);
-    append(out, m.indices);
-    h.checksum = engine::cacheChecksum(out.data() + sizeof h, out.size() - sizeof h);
+    h.checksum = engine::cacheChecksum(m.name.data(), m.name.size());
+    append(out, m.positions, h.checksum);
+    append(out, m.normals, h.checksum);
+    append(out, m.uvs, h.checksum);
+    append(out, m.colors, h.checksum);
+    append(out, m.indices, h.checksum);
     std::memcpy(out.data(), &h, sizeof h);
     engine::writeCacheFile(file, out);  // a failure only means building again next time
 }
