@@ -2,7 +2,7 @@
 """Soak: plays many matches and arcade runs with random input through the real game, headless, and
 reports crashes, sanitizer reports, damaged stores and memory growth.
 
-    tools/soak.py [--runs N] [--matches-per-run M] [--jobs J] [--binary PATH] [--seed S]
+    tools/soak.py [--runs N] [--matches-per-run M] [--jobs J] [--binary PATH] [--seed S] [--series FILE]
 
 Each run is one process on its own store file that plays M matches back to back (random stadium,
 random pull, random steering, taps, pauses and key presses), so memory growth across matches shows
@@ -133,7 +133,7 @@ def one_run(index, args):
         per_match = {"first": decided[0], "middle": mid, "last": decided[-1],
                      "growth": (decided[-1] - mid) / mid, "kib_per_match": (decided[-1] - mid) / (len(decided) - 1 - len(decided) // 2)}
     return {"run": index, "seconds": time.time() - started, "findings": findings, "growth": growth,
-            "decided": len(decided), "per_match": per_match,
+            "decided": len(decided), "per_match": per_match, "series_kib": decided,
             "peak_mib": max(samples) / 1024 if samples else 0, "folder": folder, "stderr": text[-2000:] if findings else ""}
 
 
@@ -144,6 +144,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 1))
     ap.add_argument("--binary", default="build/korvalin")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--series", help="write each run's memory at every decided match (KiB) to this JSON file")
     args = ap.parse_args()
     found = 0
     results = []
@@ -168,6 +169,9 @@ def main():
                   "(%d) %.0f MiB: %+.1f %% over the second half, %+.0f KiB a match"
                   % (r["run"], m["first"] / 1024, m["middle"] / 1024, r["decided"], m["last"] / 1024,
                      m["growth"] * 100, m["kib_per_match"]))
+    if args.series:
+        with open(args.series, "w") as f:
+            json.dump({str(r["run"]): r["series_kib"] for r in results}, f)
     return 1 if found else 0
 
 
