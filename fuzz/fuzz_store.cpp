@@ -1,4 +1,4 @@
-// The store on disk: written by an earlier version, edited by hand, damaged or replaced by
+// The store on disk (a memory-backed TMPDIR such as /dev/shm runs it several times faster): written by an earlier version, edited by hand, damaged or replaced by
 // something else entirely. Two kinds of input:
 //   any bytes: the file itself. Opening it must give a usable store (a damaged file kept aside),
 //     never a crash, and what is saved then must be there when it is opened again.
@@ -153,6 +153,10 @@ void bytes(std::string_view data, const fs::path& file) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::log::info("fuzzing the store file");
     spdlog::set_level(spdlog::level::off);  // each damaged file is a warning
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(folder(), ec);
+    });
     return 0;
 }
 
