@@ -153,10 +153,6 @@ void bytes(std::string_view data, const fs::path& file) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::log::info("fuzzing the store file");
     spdlog::set_level(spdlog::level::off);  // each damaged file is a warning
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(folder(), ec);
-    });
     return 0;
 }
 
@@ -167,5 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (text.starts_with("rows\n")) rows(text.substr(5), file);
     else bytes(text, file);
+    fs::remove_all(folder());  // libFuzzer ends without running exit handlers: nothing is left behind
     return 0;
 }
