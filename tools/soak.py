@@ -211,6 +211,14 @@ def main():
                   "(%d) %.0f MiB: %+.1f %% over the second half, %+.0f KiB a match"
                   % (r["run"], m["first"] / 1024, m["middle"] / 1024, m["decided"], m["last"] / 1024,
                      m["growth"] * 100, m["kib_per_match"]))
+        series = r["series_kib"]
+        if len(series) >= 100:
+            # A long run: the memory of each quarter of its matches, so a leak shows as a rising
+            # median and the stadiums' caches as a first quarter below the rest.
+            q = len(series) // 4
+            parts = [sorted(series[i * q:(i + 1) * q if i < 3 else len(series)]) for i in range(4)]
+            print("run %d, decided matches by quarter: median / highest memory %s MiB"
+                  % (r["run"], ", ".join("%.0f / %.0f" % (p[len(p) // 2] / 1024, p[-1] / 1024) for p in parts)))
     if args.series:
         with open(args.series, "w") as f:
             json.dump({str(r["run"]): r["series_kib"] for r in results}, f)
