@@ -74,6 +74,7 @@ struct Options {
     std::string icons;
     double seconds = 10.0;
     std::string replay;
+    uint64_t frames = 0;
 };
 
 // The picture of where a scenario ended: a hidden window (SDL's offscreen driver without a
@@ -346,6 +347,7 @@ int runWindowedGame(const Options& o) {
     w.fullscreen = o.fullscreen && !o.windowed;
     w.screenshotPath = o.screenshot;
     w.screenshotAt = o.at;
+    w.maxFrames = o.frames;
     app::Runtime rt(app::RuntimeOptions{.headless = false, .storePath = o.storePath, .seed = o.seed,
                                         .screenWidth = w.width, .screenHeight = w.height,
                                         .recordReplays = o.screenshot.empty() || !o.storePath.empty()});
@@ -398,6 +400,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at --at seconds, then quit")->group(test);
     cli.add_option("--at", o.at, "Game time of the screenshot in seconds")->group(test);
     cli.add_option("--seconds", o.seconds, "How long a headless scene runs")->group(test);
+    cli.add_option("--frames", o.frames, "Close the window after this many frames (start-up timing)")->group(test);
     cli.add_option("--replay", o.replay,
                    "Play a replay back: in a window (Space pauses, + and - set the speed), or with --headless "
                    "exit 3 when the outcome differs from the recorded one")

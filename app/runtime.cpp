@@ -12,6 +12,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/interface.h"
 #include "app/replay.h"
+#include "game/audio/musicplayer.h"
+#include "game/content/audio/sounds.h"
 #include "game/scenes/scene_table.h"
 #include "game/ui/windows/replay_save.h"
 #include "game/services/catalogue.h"
@@ -79,12 +81,21 @@ Runtime::Runtime(const RuntimeOptions& o) {
     world_->addModule(games);
     world_->addModule(std::make_shared<engine::LocalAdsBridge>());
 
+    // Making a music track takes a tenth of a second or more: a player's first run makes them on
+    // a thread of its own ahead of the menu, into the cache folder, from where the menu reads them.
+    if (!o.headless)
+        music_ = std::async(std::launch::async, [] {
+            const std::vector<std::string> tracks = game::soundtrack();  // the second one is heard first
+            for (size_t i = 1; i <= tracks.size(); ++i) game::content::Sounds::prepare(tracks[i % tracks.size()]);
+        });
+
     game::registerTemplates(*world_);
     game::registerScenes(*world_);
     game::applyKeyBindings(*world_);
 }
 
 Runtime::~Runtime() {
+    if (music_.valid()) music_.wait();
     if (replays_) game::replays::setHooks(nullptr, nullptr);
     world_->shutdown();
     world_.reset();

@@ -3,6 +3,7 @@
 // scenes and templates. Headless runs take their input from a scripted source.
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ private:
     std::shared_ptr<engine::Input> input_;
     std::shared_ptr<engine::ScriptedInput> scripted_;
     std::shared_ptr<class ReplayRecorder> replays_;
+    std::future<void> music_;  // the soundtrack, made or read from the cache while the game starts
 };
 
 }  // namespace app

@@ -94,8 +94,9 @@ public:
         out.index = index;
         out.body = s;
         if (kind == "wait") {
-            only(s, {"wait"}, where);
+            only(s, {"wait", "until"}, where);
             number(v, where, 0, kMaxWait);
+            if (const Value* u = s.find("until")) string(*u, where + " \"until\"");
         } else if (kind == "tap") {
             only(s, {"tap"}, where);
             string(v, where);

@@ -50,8 +50,12 @@ private:
         while (r_.input.pending() && guard++ < 100000 && !r_.world.quitRequested()) frame();
     }
 
-    void waitSeconds(double seconds) {
+    // Waits at most `seconds`; with a name, only until an active object of that name exists.
+    // Returns whether that object came (always true without one).
+    bool waitSeconds(double seconds, const std::string& until = {}) {
         settle();
+        auto arrived = [&] { return !until.empty() && r_.world.find(until) != nullptr; };
+        if (arrived()) return true;
         // Game time advances by frame * timeScale per frame. A frame in which game time stands
         // still (time scale 0) counts its frame time instead, so such a wait still ends.
         double waited = 0;
@@ -61,7 +65,9 @@ private:
             frame();
             const double moved = r_.world.time().time - before;
             waited += moved > 0 ? moved : s_.frame;
+            if (arrived()) return true;
         }
+        return until.empty();
     }
 
     engine::Vector2 screenPointOf(const Step& st, const std::string& name);
@@ -71,7 +77,9 @@ private:
         const std::string& k = st.kind;
         auto& in = r_.input;
         if (k == "wait") {
-            waitSeconds(v.asNumber());
+            const Value* until = st.body.find("until");
+            if (!waitSeconds(v.asNumber(), until ? until->asString() : std::string()))
+                fail(st, "no active object named \"" + until->asString() + "\" within " + engine::json::dump(v) + " s");
         } else if (k == "tap") {
             engine::Vector2 p = screenPointOf(st, v.asString());
             in.pointerDown(p);

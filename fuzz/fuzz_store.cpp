@@ -1,4 +1,4 @@
-// The store on disk: written by an earlier version, edited by hand, damaged or replaced by
+// The store on disk (a memory-backed TMPDIR such as /dev/shm runs it several times faster): written by an earlier version, edited by hand, damaged or replaced by
 // something else entirely. Two kinds of input:
 //   any bytes: the file itself. Opening it must give a usable store (a damaged file kept aside),
 //     never a crash, and what is saved then must be there when it is opened again.
@@ -163,5 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (text.starts_with("rows\n")) rows(text.substr(5), file);
     else bytes(text, file);
+    fs::remove_all(folder());  // libFuzzer ends without running exit handlers: nothing is left behind
     return 0;
 }

@@ -58,11 +58,6 @@ bool plainVersion(std::string_view s) {
     return true;
 }
 
-engine::World& world() {
-    static engine::World w;
-    return w;
-}
-
 void checkVersion(std::string_view text) {
     namespace svc = game::services;
     const std::string_view own = svc::gameVersion();
@@ -73,11 +68,12 @@ void checkVersion(std::string_view text) {
     if (newer && svc::isNewer(text, text) != false) __builtin_trap();  // newer than itself
 
     // The notice itself, as the menu's check ends with this text.
+    engine::World world;
     game::VersionNumber* v = nullptr;
     engine::TextMesh* mesh = nullptr;
     engine::GameObject* o = nullptr;
-    world().build([&] {
-        o = &world().create("VersionNumber");
+    world.build([&] {
+        o = &world.create("VersionNumber");
         mesh = &o->add<engine::TextMesh>();
         v = &o->add<game::VersionNumber>();
         v->tMesh = mesh;
@@ -95,7 +91,6 @@ void checkVersion(std::string_view text) {
     } else {
         __builtin_trap();
     }
-    world().destroyImmediate(*o);
 }
 
 void checkNews(std::string_view text) {
@@ -106,11 +101,12 @@ void checkNews(std::string_view text) {
     if (game::plainText(clean, game::Ticker::kLongest + 1) != clean) __builtin_trap();
 
     const std::string sceneText = "Welcome to the arena!";
+    engine::World world;
     game::Ticker* ticker = nullptr;
     engine::TextMesh* mesh = nullptr;
     engine::GameObject* o = nullptr;
-    world().build([&] {
-        o = &world().create("Ticker");
+    world.build([&] {
+        o = &world.create("Ticker");
         mesh = &o->add<engine::TextMesh>();
         mesh->text = sceneText;
         ticker = &o->add<game::Ticker>();
@@ -124,7 +120,6 @@ void checkNews(std::string_view text) {
     if (!plainUtf8(mesh->text, shown) || shown >= game::Ticker::kLongest) __builtin_trap();
     if (ticker->textLength != int(shown)) __builtin_trap();
     if (chars >= game::Ticker::kLongest ? mesh->text != sceneText : mesh->text != clean) __builtin_trap();
-    world().destroyImmediate(*o);
 }
 
 }  // namespace
@@ -139,6 +134,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     checkVersion(text);
     checkNews(text);
-    world().frame(1.0 / 60);  // the world frees what was destroyed at the end of a frame
     return 0;
 }

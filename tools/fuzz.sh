@@ -15,12 +15,14 @@ cmake --build build-fuzz --parallel "${JOBS:-6}" --target $(printf 'fuzz_%s ' "$
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 found=0
+# The store target writes a file for every input: in memory, not on the disk, when possible.
+scratch="${TMPDIR:-/tmp}"; [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
   cp -r "fuzz/corpus/$t/." "$work/$t/"
   echo "== fuzz_$t for ${seconds}s"
   rc=0
-  ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -max_len=65536 -timeout=10 -print_final_stats=1 \
+  TMPDIR="$scratch" ASAN_OPTIONS=detect_leaks=1 build-fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -max_len=65536 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/crash-$t-" "$work/$t" >"$work/$t.log" 2>&1 || rc=$?
   grep -E "ERROR|SUMMARY|Test unit written" "$work/$t.log" || true
   runs="$(grep -oE "^stat::number_of_executed_units: [0-9]+" "$work/$t.log" | grep -oE "[0-9]+$" || echo "?")"

@@ -2,6 +2,12 @@
 // when asked: from the SDL audio callback when a sound card is open, otherwise from the module's
 // frame hook. Every OpenAL call and the sample history sit behind one mutex, so the callback
 // thread and the main thread never see a half-applied frame.
+//
+// Without a sound card nobody hears the mix, and it is made only while something reads it (the
+// spectrum, the output data). Where every source stands is kept by the module's own play heads,
+// which step through the clips exactly as OpenAL Soft's mixer does (a 12-bit fraction, the step
+// rounded from pitch times the clip's rate over the mix rate), so sources end, loops wrap and
+// positions read the same whether the frame is mixed or not.
 #include "engine/audio/audio.h"
 
 #include <AL/al.h>
@@ -12,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -39,6 +46,53 @@ struct SentParams {
     Vector3 position{kNone, kNone, kNone};
 };
 
+// One OpenAL source's place in its clip, as the mixer would have it after the frames mixed so far.
+struct Playhead {
+    static constexpr int kFracBits = 12;
+    enum class State { Initial, Playing, Paused, Stopped };
+    State state = State::Initial;
+    uint64_t pos = 0;      // frames << kFracBits | fraction
+    int64_t pending = -1;  // an offset set while not playing, taken up by the next play
+
+    void play() {
+        if (state == State::Paused) {
+            state = State::Playing;
+            return;
+        }
+        pos = uint64_t(std::max<int64_t>(pending, 0)) << kFracBits;
+        pending = -1;
+        state = State::Playing;
+    }
+    void pause() {
+        if (state == State::Playing) state = State::Paused;
+    }
+    void setOffset(int64_t frame) {
+        if (state == State::Playing || state == State::Paused) pos = uint64_t(frame) << kFracBits;
+        else pending = frame;
+    }
+    int64_t frame() const { return int64_t(pos >> kFracBits); }
+    void advance(uint64_t step, uint64_t frames, uint64_t length, bool loop) {
+        if (state != State::Playing) return;
+        pos += step * frames;
+        if (frame() < int64_t(length)) return;
+        if (loop && length > 0) {
+            pos = ((pos >> kFracBits) % length) << kFracBits | (pos & ((1u << kFracBits) - 1));
+        } else {
+            state = State::Stopped;
+            pos = 0;
+        }
+    }
+    ALint alState() const {
+        switch (state) {
+            case State::Initial: return AL_INITIAL;
+            case State::Playing: return AL_PLAYING;
+            case State::Paused: return AL_PAUSED;
+            case State::Stopped: return AL_STOPPED;
+        }
+        return AL_STOPPED;
+    }
+};
+
 struct Voice {
     uint32_t id = 0;
     AudioSource* owner = nullptr;  // main thread only; the source releases its voices on destruction
@@ -48,6 +102,10 @@ struct Voice {
     float volumeScale = 1;
     bool oneShot = false;
     SentParams flatSent, placedSent;
+    Playhead flatHead, placedHead;
+    float pitch = 1;  // as last applied: what the mixer steps with
+    bool looping = false;
+    const Playhead& head() const { return flat ? flatHead : placedHead; }
 };
 
 struct Core {
@@ -74,15 +132,42 @@ struct Core {
     uint64_t hookCount = 0;
     bool warnedSources = false;
 
+    // No sound card: the play heads say where sources are, and the mix is made only for readers.
+    bool clocked = true;
+    int readers = 0;          // registered readers of the mix
+    uint64_t readHold = 0;    // frames still mixed after a read by someone not registered
+    bool mixing = true;       // this frame's audio is mixed
+    bool inSync = true;       // OpenAL's sources stand where the play heads do, with every property sent
+    void (*sourcedSOFT)(ALuint, ALenum, ALdouble) = nullptr;
+
     Vector3 listenerPosition;
     Quaternion listenerRotation;
 
     SpectrumAnalyzer analyzer;  // main thread only
     std::vector<float> window;  // main thread only
 
-    ~Core() { close(); }
+    ~Core() {
+        if (opening.valid()) opening.wait();
+        close();
+    }
 
-    bool open();
+    // The mixer (OpenAL's loopback device and context) is made on a thread of its own while the
+    // game starts, and waited for by the first thing that needs it; the sound card is opened then,
+    // on the thread that asks (SDL wants its subsystems started from one thread).
+    std::future<bool> opening;
+    std::once_flag openOnce;
+    std::atomic<bool> opened{false};
+    void awaitOpen() {
+        if (opened.load(std::memory_order_acquire)) return;
+        std::call_once(openOnce, [this] {
+            const bool mixer = opening.valid() ? opening.get() : openMixer();
+            if (mixer) openDevice();
+            else close();
+            opened.store(true, std::memory_order_release);
+        });
+    }
+    bool openMixer();
+    void openDevice();
     void close();
     void makeCurrent() const {
         if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
@@ -100,6 +185,12 @@ struct Core {
     uint32_t startVoice(AudioSource& owner, AudioClipPtr clip, float volumeScale, bool oneShot);
     void apply(Voice& v);
     ALint state(const Voice& v) const;
+    bool sending() const { return !clocked || mixing; }
+    bool wantsMix() const { return readers > 0 || readHold > 0; }
+    uint64_t stepOf(const Voice& v) const;
+    void advanceHeads(int frames);
+    void resync();
+    void frameAudio(int frames, bool mix, std::vector<float>* into);
     void deleteSources(Voice& v);
     void releaseVoice(uint32_t id);
     void releaseOwner(const AudioSource* owner);
@@ -121,16 +212,23 @@ void SDLCALL deviceCallback(void* user, Uint8* stream, int len) {
 
 struct Locked {
     std::unique_lock<std::mutex> lock;
-    explicit Locked(const Core& c) : lock(c.mutex) { c.makeCurrent(); }
+    explicit Locked(Core& c) : lock((c.awaitOpen(), c.mutex)) { c.makeCurrent(); }
+};
+
+// The mutex, once the mixer is open.
+struct Guard {
+    std::lock_guard<std::mutex> lock;
+    explicit Guard(Core& c) : lock((c.awaitOpen(), c.mutex)) {}
 };
 
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
-bool Core::open() {
+bool Core::openMixer() {
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    sourcedSOFT = reinterpret_cast<void (*)(ALuint, ALenum, ALdouble)>(alGetProcAddress("alSourcedSOFT"));
     if (!openLoopback || !renderSamples) {
         log::error("audio: OpenAL has no loopback device; sound is off");
         return false;
@@ -165,7 +263,10 @@ bool Core::open() {
     const ALfloat orientation[] = {0, 0, -1, 0, 1, 0};
     alListener3f(AL_POSITION, 0, 0, 0);
     alListenerfv(AL_ORIENTATION, orientation);
+    return true;
+}
 
+void Core::openDevice() {
     if (options.useDevice) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log::warn(std::string("audio: no sound device (") + SDL_GetError() + "); mixing without output");
@@ -191,7 +292,7 @@ bool Core::open() {
             }
         }
     }
-    return true;
+    clocked = sdlDevice == 0;
 }
 
 void Core::close() {
@@ -308,8 +409,8 @@ uint32_t Core::startVoice(AudioSource& owner, AudioClipPtr clip, float volumeSca
     apply(added);
     ALuint both[2];
     ALsizei n = 0;
-    if (added.flat) both[n++] = added.flat;
-    if (added.placed) both[n++] = added.placed;
+    if (added.flat) both[n++] = added.flat, added.flatHead.play();
+    if (added.placed) both[n++] = added.placed, added.placedHead.play();
     alSourcePlayv(n, both);  // together, so the two parts stay sample-aligned
     return added.id;
 }
@@ -322,23 +423,39 @@ void Core::apply(Voice& v) {
     if ((blend < 1.0f && !v.flat) || (blend > 0.0f && !v.placed)) {
         ALuint existing = v.flat ? v.flat : v.placed;
         ALint offset = 0, st = AL_STOPPED;
-        alGetSourcei(existing, AL_SAMPLE_OFFSET, &offset);
-        alGetSourcei(existing, AL_SOURCE_STATE, &st);
+        if (clocked) {
+            offset = ALint(v.head().frame());
+            st = v.head().alState();
+        } else {
+            alGetSourcei(existing, AL_SAMPLE_OFFSET, &offset);
+            alGetSourcei(existing, AL_SOURCE_STATE, &st);
+        }
         ALuint& missing = v.flat ? v.placed : v.flat;
+        Playhead& head = v.flat ? v.placedHead : v.flatHead;
         (v.flat ? v.placedSent : v.flatSent) = SentParams{};
         missing = makeSource(v.clip, &missing == &v.flat);
+        head = Playhead{};
         if (missing) {
             alSourcei(missing, AL_SAMPLE_OFFSET, offset);
-            if (st == AL_PLAYING) alSourcePlay(missing);
-            else if (st == AL_PAUSED) {
+            head.setOffset(offset);
+            if (st == AL_PLAYING) {
+                alSourcePlay(missing);
+                head.play();
+            } else if (st == AL_PAUSED) {
                 alSourcePlay(missing);
                 alSourcePause(missing);
+                head.play();
+                head.pause();
             }
         }
     }
     const float gain = clamp01(s.volume) * (s.mute ? 0.0f : 1.0f) * v.volumeScale;
     const float pitch = std::isfinite(s.pitch) ? std::clamp(s.pitch, 0.01f, 4.0f) : 1.0f;
     const ALint looping = (!v.oneShot && s.loop) ? AL_TRUE : AL_FALSE;
+    v.pitch = pitch;
+    v.looping = looping == AL_TRUE;
+    // Unmixed, OpenAL is told nothing that only shapes the sound; it all goes when mixing resumes.
+    if (!sending()) return;
     auto sendf = [](ALuint src, ALenum param, float value, float& sent) {
         if (value == sent) return;
         alSourcef(src, param, value);
@@ -372,6 +489,7 @@ void Core::apply(Voice& v) {
 }
 
 ALint Core::state(const Voice& v) const {
+    if (clocked) return v.head().alState();
     ALint st = AL_STOPPED;
     alGetSourcei(v.flat ? v.flat : v.placed, AL_SOURCE_STATE, &st);
     return st;
@@ -384,6 +502,61 @@ void Core::deleteSources(Voice& v) {
             alDeleteSources(1, s);
             *s = 0;
         }
+    v.flatHead.state = v.placedHead.state = Playhead::State::Stopped;
+}
+
+// The mixer's step: pitch times the clip's rate over the mix rate, in float, rounded to its
+// fixed point (OpenAL Soft caps it at 255 times).
+uint64_t Core::stepOf(const Voice& v) const {
+    const float p = v.pitch * (float(v.clip->frequency()) / float(options.sampleRate));
+    if (p > 255.0f) return uint64_t(255) << Playhead::kFracBits;
+    return uint64_t(std::max(long(std::lrint(p * float(1 << Playhead::kFracBits))), 1L));
+}
+
+void Core::advanceHeads(int frames) {
+    if (!clocked || frames <= 0) return;
+    for (Voice& v : voices) {
+        const uint64_t step = stepOf(v), length = uint64_t(v.clip->samples());
+        v.flatHead.advance(step, uint64_t(frames), length, v.looping);
+        v.placedHead.advance(step, uint64_t(frames), length, v.looping);
+    }
+}
+
+// Back to mixing after frames that were not: OpenAL's sources are moved to where the play heads
+// are, and every property is sent again.
+void Core::resync() {
+    for (Voice& v : voices) {
+        v.flatSent = v.placedSent = SentParams{};
+        for (auto [src, head] : {std::pair{v.flat, &v.flatHead}, std::pair{v.placed, &v.placedHead}}) {
+            if (!src || (head->state != Playhead::State::Playing && head->state != Playhead::State::Paused)) continue;
+            // Half a step of the fraction more, so the mixer's own rounding lands on the same one.
+            if (sourcedSOFT)
+                sourcedSOFT(src, AL_SEC_OFFSET,
+                            (double(head->pos) + 0.5) / double(1 << Playhead::kFracBits) / double(v.clip->frequency()));
+            else
+                alSourcei(src, AL_SAMPLE_OFFSET, ALint(head->frame()));
+        }
+        if (v.owner) apply(v);
+    }
+    inSync = true;
+}
+
+// A frame's worth of audio without a sound card: the heads move on, and the mix is made when
+// asked for.
+void Core::frameAudio(int frames, bool mix, std::vector<float>* into) {
+    if (into) into->clear();
+    if (!clocked) {
+        if (mix) mixLocked(frames, into);
+        return;
+    }
+    if (mix && !inSync) resync();
+    advanceHeads(frames);
+    if (!mix) {
+        inSync = false;
+        return;
+    }
+    mixLocked(frames, into);
+    readHold -= std::min(readHold, uint64_t(std::max(frames, 0)));
 }
 
 void Core::releaseVoice(uint32_t id) {
@@ -453,6 +626,7 @@ void Core::sweepBuffers() {
 
 using audio_detail::Core;
 using audio_detail::Locked;
+using audio_detail::Playhead;
 
 // ---------------------------------------------------------------- Audio
 
@@ -461,17 +635,25 @@ Audio::Audio() : Audio(Options{}) {}
 Audio::Audio(Options options) : core_(std::make_shared<Core>()) {
     core_->options = options;
     core_->options.sampleRate = std::clamp(options.sampleRate, 8000, 192000);
-    if (!core_->open()) core_->close();
+    Core* c = core_.get();
+    c->opening = std::async(std::launch::async, [c] { return c->openMixer(); });
 }
 
 Audio::~Audio() = default;
 
-bool Audio::available() const { return core_->context != nullptr; }
-bool Audio::usingDevice() const { return core_->sdlDevice != 0; }
+bool Audio::available() const {
+    core_->awaitOpen();
+    return core_->context != nullptr;
+}
+
+bool Audio::usingDevice() const {
+    core_->awaitOpen();
+    return core_->sdlDevice != 0;
+}
 int Audio::sampleRate() const { return core_->options.sampleRate; }
 
 float Audio::masterVolume() const {
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     return core_->master;
 }
 
@@ -482,7 +664,7 @@ void Audio::setMasterVolume(float v) {
 }
 
 uint64_t Audio::framesMixed() const {
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
     return core_->framesMixed;
 }
 
@@ -494,10 +676,43 @@ int Audio::playingVoices() const {
     return n;
 }
 
+Audio::MixerReading Audio::mixerReading(const AudioSource& source) const {
+    Locked l(*core_);
+    MixerReading r;
+    const audio_detail::Voice* v = source.voice_ ? core_->find(source.voice_) : nullptr;
+    if (!v) return r;
+    const ALuint src = v->flat ? v->flat : v->placed;
+    ALint st = AL_STOPPED;
+    alGetSourcei(src, AL_SOURCE_STATE, &st);
+    r.state = st == AL_INITIAL ? MixerState::Initial
+              : st == AL_PLAYING ? MixerState::Playing
+              : st == AL_PAUSED  ? MixerState::Paused
+                                 : MixerState::Stopped;
+    if (st != AL_STOPPED) alGetSourcef(src, AL_SEC_OFFSET, &r.seconds);
+    return r;
+}
+
+void Audio::addMixReader() {
+    audio_detail::Guard lock(*core_);
+    ++core_->readers;
+}
+
+void Audio::removeMixReader() {
+    audio_detail::Guard lock(*core_);
+    core_->readers = std::max(0, core_->readers - 1);
+}
+
+bool Audio::mixing() const {
+    audio_detail::Guard lock(*core_);
+    return !core_->clocked || core_->wantsMix();
+}
+
 void Audio::outputData(std::vector<float>& out, int channel) const {
     std::fill(out.begin(), out.end(), 0.0f);
     if (channel < 0 || channel > 1) return;
-    std::lock_guard lock(core_->mutex);
+    audio_detail::Guard lock(*core_);
+    // Someone reads the mix without having said so: it is made for a while from now on.
+    core_->readHold = uint64_t(core_->options.sampleRate);
     const size_t cap = size_t(kHistoryFrames);
     const size_t n = std::min(out.size(), cap);
     const size_t skip = out.size() - n;  // more asked than kept: the oldest values stay zero
@@ -526,7 +741,8 @@ void Audio::mix(int frames, std::vector<float>* into) {
         return;
     }
     Locked l(*core_);
-    core_->mixLocked(frames, into);
+    core_->mixing = true;
+    core_->frameAudio(frames, true, into);
 }
 
 void Audio::render(World& world) {
@@ -535,6 +751,9 @@ void Audio::render(World& world) {
     {
         Locked l(c);
         if (!c.context) return;
+        // Decided before the sources are updated: unmixed frames send OpenAL nothing it only hears.
+        c.mixing = c.wantsMix();
+        if (c.clocked && c.mixing && !c.inSync) c.resync();
 
         // Listener: an AudioListener if the scene has one, else the main camera.
         Transform* ear = nullptr;
@@ -570,7 +789,7 @@ void Audio::render(World& world) {
             c.pendingFrames += seconds * double(c.options.sampleRate);
             int frames = int(c.pendingFrames);
             c.pendingFrames -= frames;
-            c.mixLocked(frames, nullptr);
+            c.frameAudio(frames, c.mixing, nullptr);
         }
     }
     for (GameObject* o : finishedTemporaries) world.destroy(*o);
@@ -579,9 +798,10 @@ void Audio::render(World& world) {
 void Audio::shutdown(World&) {
     // Stop the callback thread; the mixer itself stays until the module goes, so sources that are
     // destroyed after shutdown can still release their voices.
+    core_->awaitOpen();
     if (core_->sdlDevice) {
         SDL_CloseAudioDevice(core_->sdlDevice);
-        std::lock_guard lock(core_->mutex);
+        audio_detail::Guard lock(*core_);
         core_->sdlDevice = 0;
     }
 }
@@ -632,6 +852,8 @@ void AudioSource::pause() {
         if (v.owner == this && c->state(v) == AL_PLAYING) {
             for (ALuint s : {v.flat, v.placed})
                 if (s) alSourcePause(s);
+            v.flatHead.pause();
+            v.placedHead.pause();
         }
 }
 
@@ -643,8 +865,8 @@ void AudioSource::unPause() {
         if (v.owner == this && c->state(v) == AL_PAUSED) {
             ALuint both[2];
             ALsizei n = 0;
-            if (v.flat) both[n++] = v.flat;
-            if (v.placed) both[n++] = v.placed;
+            if (v.flat) both[n++] = v.flat, v.flatHead.play();
+            if (v.placed) both[n++] = v.placed, v.placedHead.play();
             alSourcePlayv(n, both);
         }
 }
@@ -679,6 +901,11 @@ float AudioSource::time() const {
     Locked l(*c);
     const audio_detail::Voice* v = c->find(voice_);
     if (!v || c->state(*v) == AL_STOPPED) return 0;
+    if (c->clocked) {
+        // As OpenAL Soft reads it out: the fixed-point position over the clip's rate, in double.
+        const Playhead& h = v->head();
+        return float(double(h.pos) / double(1 << Playhead::kFracBits) / double(v->clip->frequency()));
+    }
     ALfloat t = 0;
     alGetSourcef(v->flat ? v->flat : v->placed, AL_SEC_OFFSET, &t);
     return t;
@@ -694,6 +921,8 @@ void AudioSource::setTime(float seconds) {
     const ALint frame = std::min(ALint(double(t) * v->clip->frequency()), ALint(v->clip->samples() - 1));
     for (ALuint s : {v->flat, v->placed})
         if (s) alSourcei(s, AL_SAMPLE_OFFSET, frame);
+    if (v->flat) v->flatHead.setOffset(frame);
+    if (v->placed) v->placedHead.setOffset(frame);
 }
 
 void AudioSource::onEnable() {

@@ -3,9 +3,11 @@
 // the last mixed samples for the spectrum.
 //
 // With Options::useDevice the mix is pulled by the SDL audio callback (the sound card's clock).
-// Without it (headless runs, tests, or when no output device opens) the module renders the mix
-// itself each frame, as many samples as the frame's real seconds, so sources end, loops wrap and
-// the spectrum shows exactly what a player would have heard.
+// Without it (headless runs, tests, or when no output device opens) nobody hears the mix: the
+// module moves every source on by the frame's real seconds itself, so sources end, loops wrap and
+// positions read exactly as if mixed, and makes the mix only while a reader wants it (a
+// registered reader, or for a second after any read of the spectrum or the output data), so the
+// spectrum shows exactly what a player would have heard.
 //
 // The mix: stereo float at the mix rate, no HRTF, then our own look-ahead limiter (limiter.h)
 // in place of OpenAL Soft's, which spent several exponentials per sample and so cost more than
@@ -45,6 +47,13 @@ public:
     float masterVolume() const;
     void setMasterVolume(float v);
 
+    // Readers of the mix (a spectrum visualiser) register while they read, so that it is made
+    // without a sound card. A reader that has not registered gets it from its first read on.
+    void addMixReader();
+    void removeMixReader();
+    // The frames are mixed (a sound card pulls them, or a reader wants them).
+    bool mixing() const;
+
     // Spectrum of the last 2 * out.size() mixed samples (see spectrum.h); zeros for a bad size,
     // a bad channel, or when nothing has been mixed yet.
     void spectrum(std::vector<float>& out, int channel, FFTWindow window = FFTWindow::Rectangular);
@@ -59,6 +68,15 @@ public:
 
     // Sources playing a clip or a one-shot right now.
     int playingVoices() const;
+
+    // What OpenAL Soft itself says of a source's clip, for checks that the play heads keep step
+    // with the mixer: its state and its position in seconds (0 when it has no clip playing).
+    enum class MixerState { None, Initial, Playing, Paused, Stopped };
+    struct MixerReading {
+        MixerState state = MixerState::None;
+        float seconds = 0;
+    };
+    MixerReading mixerReading(const AudioSource& source) const;
 
     static constexpr int kHistoryFrames = 2 * kMaxSpectrumSize;
 

@@ -2,6 +2,8 @@
 // Writing a whole file so that it is either there complete or not there at all: the bytes go to a
 // temporary file beside it, which is flushed and checked, then renamed over the target. A full
 // disk, a size limit or a folder in the way is reported as a failure and leaves nothing behind.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,5 +21,9 @@ std::filesystem::path cacheFolder();
 // Writes a cache file so that copies of the game started together never see half of one: each
 // writes a file of its own and renames it into place. Makes the folder; false when it fails.
 bool writeCacheFile(const std::filesystem::path& file, std::string_view bytes);
+
+// The checksum cache files carry (FNV-1a, eight bytes a step): fast enough for megabytes at a start.
+// `from` 0 starts afresh; another value goes on from the sum of an earlier part.
+uint64_t cacheChecksum(const void* data, size_t bytes, uint64_t from = 0);
 
 }  // namespace engine

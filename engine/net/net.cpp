@@ -4,10 +4,61 @@
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 
+#define CURL_DISABLE_TYPECHECK  // curl is called through the pointers below, not its macros
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include "engine/core/log.h"
+
+namespace {
+
+// libcurl and the thirty libraries it pulls in (TLS, Kerberos, LDAP, SSH) are loaded on the first
+// request rather than at every start: a headless run never fetches anything.
+struct Curl {
+    bool loaded = false;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_free) free = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_set) url_set = nullptr;
+    decltype(&::curl_url_get) url_get = nullptr;
+    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+};
+
+const Curl& curl() {
+    static const Curl api = [] {
+        Curl c;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            engine::log::error(std::string("net: libcurl cannot be loaded (") + dlerror() + "); nothing can be fetched");
+            return c;
+        }
+        auto sym = [&](auto& f, const char* name) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(lib, name));
+            return f != nullptr;
+        };
+        c.loaded = sym(c.global_init, "curl_global_init") && sym(c.easy_init, "curl_easy_init") &&
+                   sym(c.easy_setopt, "curl_easy_setopt") && sym(c.easy_perform, "curl_easy_perform") &&
+                   sym(c.easy_getinfo, "curl_easy_getinfo") && sym(c.easy_cleanup, "curl_easy_cleanup") &&
+                   sym(c.easy_strerror, "curl_easy_strerror") && sym(c.free, "curl_free") && sym(c.url, "curl_url") &&
+                   sym(c.url_set, "curl_url_set") && sym(c.url_get, "curl_url_get") &&
+                   sym(c.url_cleanup, "curl_url_cleanup");
+        if (!c.loaded) engine::log::error("net: the libcurl found lacks functions the game uses; nothing can be fetched");
+        else c.global_init(CURL_GLOBAL_DEFAULT);
+        return c;
+    }();
+    return api;
+}
+
+}  // namespace
 
 namespace engine::net {
 
@@ -72,13 +123,15 @@ bool isFetchable(const std::string& url, std::string* error) {
     // curl reads "http:///name" as the host "name"; an address without a host is refused here.
     char first = colon + 3 < url.size() ? url[colon + 3] : '/';
     if (first == '/' || first == '?' || first == '#') return fail("not a valid web address");
-    CURLU* h = curl_url();
+    const Curl& api = curl();
+    if (!api.loaded) return fail("web addresses cannot be read without libcurl");
+    CURLU* h = api.url();
     if (!h) return fail("out of memory");
-    bool ok = curl_url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+    bool ok = api.url_set(h, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     char* host = nullptr;
-    if (ok) ok = curl_url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
-    curl_free(host);
-    curl_url_cleanup(h);
+    if (ok) ok = api.url_get(h, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host;
+    api.free(host);
+    api.url_cleanup(h);
     return ok ? true : fail("not a valid web address");
 }
 
@@ -99,10 +152,7 @@ void FetchHandle::cancel() {
 
 // ---------------------------------------------------------------- module
 
-Net::Net() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+Net::Net() = default;
 
 Net::~Net() { stopWorker(); }
 
@@ -264,7 +314,8 @@ std::string noProxyList() {
 FetchResult Net::perform(const Job& job) {
     FetchResult r;
     r.url = job.url;
-    CURL* c = curl_easy_init();
+    const Curl& api = curl();
+    CURL* c = api.loaded ? api.easy_init() : nullptr;
     if (!c) {
         r.error = "cannot start a request";
         return r;
@@ -277,29 +328,29 @@ FetchResult Net::perform(const Job& job) {
     long timeoutMs = std::max(1L, long(job.options.timeout * 1000.0));
     std::string noProxy = noProxyList();
 
-    curl_easy_setopt(c, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    if (t.maxBytes > 0) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Korvalin");
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.c_str());
+    api.easy_setopt(c, CURLOPT_URL, job.url.c_str());
+    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMs);
+    api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    api.easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    api.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    if (t.maxBytes > 0) api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api.easy_setopt(c, CURLOPT_USERAGENT, "Korvalin");
+    api.easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    api.easy_setopt(c, CURLOPT_NOPROXY, noProxy.c_str());
 
-    CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = api.easy_perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(c);
+    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_cleanup(c);
 
     r.status = int(status);
     if (rc == CURLE_OK) {
@@ -310,7 +361,7 @@ FetchResult Net::perform(const Job& job) {
     } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
         r.error = "cancelled";
     } else {
-        r.error = *errorText ? errorText : curl_easy_strerror(rc);
+        r.error = *errorText ? errorText : api.easy_strerror(rc);
     }
     return r;
 }

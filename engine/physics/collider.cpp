@@ -101,6 +101,7 @@ Collider::Spec MeshCollider::spec() const {
     Spec s;
     s.kind = convex_ ? Spec::Kind::ConvexMesh : Spec::Kind::TriangleMesh;
     s.mesh = mesh_;
+    s.surface = surface_;
     return s;
 }
 

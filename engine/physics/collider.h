@@ -44,6 +44,7 @@ public:
         float height = 2.0f;            // capsule (tip to tip), cylinder
         int direction = 1;              // capsule, cylinder axis: 0 x, 1 y, 2 z
         MeshPtr mesh;
+        std::shared_ptr<const RevolvedSurface> surface;  // triangle mesh: the same solid in closed form
     };
     virtual Spec spec() const = 0;
 
@@ -136,10 +137,17 @@ public:
     void setMesh(MeshPtr m) { mesh_ = std::move(m); shapeChanged(); }
     bool convex() const { return convex_; }
     void setConvex(bool on) { convex_ = on; shapeChanged(); }
+    // The mesh as a surface of revolution (it must describe the same solid): shapes touching a
+    // static, unscaled mesh collider then meet the surface itself instead of its triangles, which
+    // is much cheaper than their triangles (spheres still meet the triangles). Rays still see the
+    // triangles.
+    const std::shared_ptr<const RevolvedSurface>& surface() const { return surface_; }
+    void setSurface(std::shared_ptr<const RevolvedSurface> s) { surface_ = std::move(s); shapeChanged(); }
     Spec spec() const override;
 
 private:
     MeshPtr mesh_;
+    std::shared_ptr<const RevolvedSurface> surface_;
     bool convex_ = false;
 };
 

@@ -45,6 +45,38 @@ struct Pose {
 // Tags kept in btCollisionObject::m_userIndex.
 enum ObjectTag : int { kTagNone = 0, kTagBody = 1, kTagCollider = 2, kTagQuery = 3 };
 
+// A surface of revolution prepared for contacts: its profile as segments and convex corners.
+struct RevolvedShape {
+    struct Segment {
+        btScalar r0, r1, y0, y1, slope;
+        btScalar nr, ny;  // unit normal in the (radius, height) picture, pointing out of the solid
+        bool cornerAtStart = false, cornerAtEnd = false;  // the surface turns down past that end
+    };
+    // A corner where the profile turns down (a step's nose, a rim's edge, the ends): shapes meet
+    // it along normals between those of the two sides, from a to b.
+    struct Corner {
+        btScalar r, y;
+        btScalar ar, ay, br, by;
+        int sideA, sideB;  // the segments on either side (-1: none, at an end)
+    };
+    std::vector<Segment> segments;
+    std::vector<Corner> corners;
+    int sides = 0;
+    btScalar start = 0, sector = 0, apothem = 1;  // flat sides: first corner angle, angle per side, cos(sector / 2)
+    btScalar scaleX = 1, scaleZ = 1, bottom = 0, top = 0;
+
+    // Built from a description; empty (no segments) when the profile is not usable.
+    static std::shared_ptr<const RevolvedShape> make(const RevolvedSurface& s);
+    // Contacts of a convex shape placed at `convexInShape` (the surface's frame) closer than
+    // `reach`: the normal out of the surface, the point on it and the signed distance of each.
+    struct Hit {
+        btVector3 normal, point;
+        btScalar distance;
+    };
+    static constexpr int kMaxHits = 16;
+    int contacts(const btConvexShape& convex, const btTransform& convexInShape, btScalar reach, Hit* out) const;
+};
+
 // A Bullet shape made from a collider's description, with its mass properties per unit density.
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
@@ -61,6 +93,7 @@ struct BuiltShape {
     bool triangleMesh = false;   // asked for triangles (a non-convex mesh collider)
     const Mesh* mesh = nullptr;
     uint64_t meshVersion = 0;
+    std::shared_ptr<const RevolvedShape> revolved;  // a static triangle mesh's closed form, if given
     float minHalfExtent = 0;  // for continuous detection
 };
 // Builds the shape; an empty result (no shape) for a collider that cannot collide (no mesh...).
@@ -103,6 +136,8 @@ struct BodyEntry {
     bool simulatedThisStep = false;
     bool kinematicMoved = false;           // a kinematic body with a move target this step
     bool pushed = false;                   // forces were applied this step
+    bool cameToRest = false;               // asleep by the sleep rule, not put to sleep by game code
+    bool drowsy = false;                   // asleep, solved with its island, barely moved: asleep unless touched afresh
 };
 
 struct PairPoint {
@@ -119,6 +154,9 @@ struct OverlapFilter : btOverlapFilterCallback {
     Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
+
+// Cylinders side by side meet as two circles (rim_contact.cpp); `general` serves the other cases.
+std::unique_ptr<btCollisionAlgorithmCreateFunc> rimContactCreateFunc(btCollisionAlgorithmCreateFunc* general);
 
 struct Impl {
     explicit Impl(const PhysicsSettings& s);
@@ -137,8 +175,10 @@ struct Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter filter;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> convexConcave;  // registered with the dispatcher
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> rimContact;     // cylinder against cylinder
 
     uint32_t nextId = 1;
+    BodyEntry* fallingAsleep = nullptr;  // the body the sleep rule is putting to sleep
     std::vector<std::unique_ptr<BodyEntry>> bodies;       // id order
     std::vector<std::unique_ptr<ColliderEntry>> colliders;  // id order
     std::unordered_map<uint32_t, ColliderEntry*> colliderById;
@@ -166,12 +206,15 @@ struct Impl {
     Pose worldPose(const Transform& t) const;
     Pose relativePose(const Collider& c, const BodyEntry* be) const;
     void wakeTouching(ColliderEntry* ce);
+    void wakeTouching(BodyEntry* be);
+    static bool movedNoticeably(const Pose& from, const Pose& to);
 
     // stepping
     void step(World& w, float dt);
     void applyJoints();
     void prepareBody(BodyEntry* be, float dt);
-    void finishBody(BodyEntry* be, float dt);
+    void finishBody(BodyEntry* be, float dt, bool woken = false);
+    void settleDrowsy(const std::map<uint64_t, PairRecord>& newContacts, float dt);
     btVector3 sweptEnd(BodyEntry* be, const btVector3& from, const btVector3& to);
     void gatherPairs(std::map<uint64_t, PairRecord>& outContacts, std::map<uint64_t, PairRecord>& outTriggers);
     void dispatchEvents(std::map<uint64_t, PairRecord>&& newContacts, std::map<uint64_t, PairRecord>&& newTriggers);
@@ -196,6 +239,8 @@ struct Impl {
     // Principal moments (absolute), and torque to angular velocity with the principal axes at
     // the given world rotation.
     static Vector3 principalMoments(const Rigidbody& rb);
+    // Mass-normalised kinetic energy, which decides sleep (the object at the given rotation).
+    static float energyOf(const Rigidbody& rb, Vector3 v, Vector3 w, Quaternion rotation);
     static Vector3 applyInverseInertia(const Rigidbody& rb, Quaternion principalWorld, Vector3 torque);
     static BodyEntry* bodyOf(const btCollisionObject* o) {
         return o->getUserIndex() == kTagBody ? static_cast<BodyEntry*>(o->getUserPointer()) : nullptr;

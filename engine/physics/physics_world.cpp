@@ -108,6 +108,14 @@ public:
                           const btDispatcherInfo& info, btManifoldResult* out) override {
         if (!meshW->getCollisionShape()->isConcave() || !convexW->getCollisionShape()->isConvex()) return;
         const auto* mesh = static_cast<const btConcaveShape*>(meshW->getCollisionShape());
+        // A sphere keeps meeting the triangles: Bullet's sphere-triangle test is cheap, and a top's
+        // tip running over the facets' edges is part of how its spin wears down.
+        const RevolvedShape* surface =
+            convexW->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE ? nullptr : revolvedOf(*mesh);
+        if (surface) {
+            meetSurface(*surface, convexW, meshW, out);
+            return;
+        }
         out->setPersistentManifold(triangles_.m_manifoldPtr);
         triangles_.setTimeStepAndCounters(mesh->getMargin(), info, convexW, meshW, out);
         triangles_.m_manifoldPtr->setBodies(convexW->getCollisionObject(), meshW->getCollisionObject());
@@ -118,6 +126,28 @@ public:
         mesh->processAllTriangles(&filter, triangles_.getAabbMin(), triangles_.getAabbMax());
         out->refreshContactPoints();
         triangles_.clearWrapperData();
+    }
+
+    static const RevolvedShape* revolvedOf(const btCollisionShape& mesh) {
+        if (mesh.getUserIndex() != kShapeCollider) return nullptr;
+        return static_cast<const ColliderEntry*>(mesh.getUserPointer())->built.revolved.get();
+    }
+
+    // The mesh's closed form in place of its triangles.
+    void meetSurface(const RevolvedShape& surface, const btCollisionObjectWrapper* convexW,
+                     const btCollisionObjectWrapper* meshW, btManifoldResult* out) {
+        btPersistentManifold* manifold = triangles_.m_manifoldPtr;
+        out->setPersistentManifold(manifold);
+        manifold->setBodies(convexW->getCollisionObject(), meshW->getCollisionObject());
+        const btTransform& meshT = meshW->getWorldTransform();
+        const btScalar reach = manifold->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
+        RevolvedShape::Hit hits[RevolvedShape::kMaxHits];
+        const int n = surface.contacts(*static_cast<const btConvexShape*>(convexW->getCollisionShape()),
+                                       meshT.inverseTimes(convexW->getWorldTransform()), reach, hits);
+        out->setShapeIdentifiersB(-1, -1);
+        for (int i = 0; i < n; ++i)
+            out->addContactPoint(meshT.getBasis() * hits[i].normal, meshT * hits[i].point, hits[i].distance);
+        out->refreshContactPoints();
     }
 
     // The engine dispatches discretely and sweeps fast bodies itself, so Bullet never asks this.
@@ -355,6 +385,9 @@ Impl::Impl(const PhysicsSettings& s) : settings(s) {
     for (int type : {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
                      CONVEX_HULL_SHAPE_PROXYTYPE})
         dispatcher.registerCollisionCreateFunc(type, TRIANGLE_MESH_SHAPE_PROXYTYPE, convexConcave.get());
+    // Rims of tops against each other: pushed apart across their axes, never up or down.
+    rimContact = rimContactCreateFunc(config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE));
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE, rimContact.get());
     gContactAddedCallback = &contactAdded;
     gCompoundChildShapePairCallback = &childShapePair;
     gCompoundCompoundChildShapePairCallback = &childShapePair;
@@ -432,7 +465,25 @@ void Impl::removeCollider(ColliderEntry* ce) {
 
 // ------------------------------------------------------------------------------ structure sync
 
-Pose Impl::worldPose(const Transform& t) const { return {t.position(), t.rotation(), t.lossyScale()}; }
+Pose Impl::worldPose(const Transform& t) const {
+    // One walk up the hierarchy for all three, in the order Transform works them out, so the
+    // values are the same to the bit.
+    constexpr int kDepth = 16;
+    const Transform* chain[kDepth];
+    int n = 0;
+    for (const Transform* x = &t; x && n < kDepth; x = x->parent()) chain[n++] = x;
+    if (n == kDepth && chain[kDepth - 1]->parent()) return {t.position(), t.rotation(), t.lossyScale()};
+    Vector3 p = t.localPosition();
+    for (int i = 1; i < n; ++i)
+        p = chain[i]->localPosition() + chain[i]->localRotation() * Vector3::scale(chain[i]->localScale(), p);
+    Quaternion q = chain[n - 1]->localRotation();
+    Vector3 s = chain[n - 1]->localScale();
+    for (int i = n - 2; i >= 0; --i) {
+        q = q * chain[i]->localRotation();
+        s = Vector3::scale(s, chain[i]->localScale());
+    }
+    return {p, q, s};
+}
 
 Pose Impl::relativePose(const Collider& c, const BodyEntry* be) const {
     const Transform* t = &c.transform();
@@ -522,6 +573,25 @@ void Impl::wakeTouching(ColliderEntry* ce) {
         if (!other) continue;
         auto it = colliderById.find(other);
         if (it != colliderById.end() && it->second->owner) it->second->owner->rb->wakeUp();
+    }
+}
+
+// A platform easing into place creeps by ever smaller steps; below a tenth of a millimetre (or
+// of a milliradian) a step wakes nothing, so what rests on it can sleep.
+bool Impl::movedNoticeably(const Pose& from, const Pose& to) {
+    if ((to.p - from.p).sqrMagnitude() > 1e-8f) return true;
+    const float dot = std::fabs(from.q.x * to.q.x + from.q.y * to.q.y + from.q.z * to.q.z + from.q.w * to.q.w);
+    return dot < 1 - 5e-9f;
+}
+
+void Impl::wakeTouching(BodyEntry* be) {
+    for (auto& [key, rec] : contacts) {
+        ColliderEntry* a = colliderById.at(rec.a);
+        ColliderEntry* b = colliderById.at(rec.b);
+        ColliderEntry* other = a->owner == be ? b : (b->owner == be ? a : nullptr);
+        // A body put to sleep by game code is held where it is (a top waiting for its launch);
+        // one that came to rest by itself follows what it rests on.
+        if (other && other->owner && other->owner != be && other->owner->cameToRest) other->owner->rb->wakeUp();
     }
 }
 
@@ -737,6 +807,7 @@ void Impl::sync() {
         Quaternion q = rb.transform().rotation();
         if (same(p, be->cached.p) && same(q, be->cached.q)) continue;
         // Game code moved the object: a teleport, no velocity from it.
+        const Pose before = be->cached;
         be->cached = {p, q};
         if (be->body) {
             btTransform t = bodyTransform(be, be->cached);
@@ -746,6 +817,7 @@ void Impl::sync() {
             world.updateSingleAabb(be->body.get());
         }
         if (!rb.kinematic_) rb.wakeUp();
+        else if (movedNoticeably(before, be->cached)) wakeTouching(be);  // what rests on a moved platform follows it
     }
 }
 
@@ -807,6 +879,7 @@ void Impl::prepareBody(BodyEntry* be, float dt) {
             // Only the world transform moves: Bullet takes the kinematic velocity from the change.
             if (be->body) be->body->setWorldTransform(bodyTransform(be, target));
             be->kinematicMoved = true;
+            if (movedNoticeably(be->cached, target)) wakeTouching(be);
         }
         rb.velocity_ = v;
         rb.angularVelocity_ = w;
@@ -840,7 +913,7 @@ void Impl::prepareBody(BodyEntry* be, float dt) {
     }
 }
 
-void Impl::finishBody(BodyEntry* be, float dt) {
+void Impl::finishBody(BodyEntry* be, float dt, bool woken) {
     Rigidbody& rb = *be->rb;
     Transform& tr = rb.transform();
     if (rb.kinematic_) {
@@ -861,6 +934,12 @@ void Impl::finishBody(BodyEntry* be, float dt) {
     if (rb.sleeping_) {
         // An awake body touched it during the step: Bullet woke its island and solved it.
         if (!be->body || be->body->getActivationState() == ISLAND_SLEEPING) return;
+        btRigidBody* body = be->body.get();
+        if (!woken && energyOf(rb, fromBt(body->getLinearVelocity()), fromBt(body->getAngularVelocity()),
+                               be->cached.q) < rb.sleepThreshold_) {
+            be->drowsy = true;  // settled once the step's contacts are known
+            return;
+        }
         rb.sleeping_ = false;
         rb.sleepTimer_ = 0;
         be->body->forceActivationState(DISABLE_DEACTIVATION);
@@ -907,14 +986,54 @@ void Impl::finishBody(BodyEntry* be, float dt) {
     rb.velocity_ = v;
     rb.angularVelocity_ = w;
 
-    // Mass-normalised kinetic energy decides sleep.
-    Vector3 I = principalMoments(rb);
-    Vector3 wl = (objRot * rb.inertiaRotation_).inverse() * w;
-    float energy = 0.5f * v.sqrMagnitude() +
-                   0.5f * (I.x * wl.x * wl.x + I.y * wl.y * wl.y + I.z * wl.z * wl.z) / rb.mass_;
+    const float energy = energyOf(rb, v, w, objRot);
     if (energy < rb.sleepThreshold_ && !be->pushed) rb.sleepTimer_ += dt;
     else rb.sleepTimer_ = 0;
-    if (rb.sleepTimer_ >= settings.sleepTime) rb.sleep();
+    if (rb.sleepTimer_ >= settings.sleepTime) {
+        fallingAsleep = be;
+        rb.sleep();
+        fallingAsleep = nullptr;
+    }
+}
+
+float Impl::energyOf(const Rigidbody& rb, Vector3 v, Vector3 w, Quaternion rotation) {
+    Vector3 I = principalMoments(rb);
+    Vector3 wl = (rotation * rb.inertiaRotation_).inverse() * w;
+    return 0.5f * v.sqrMagnitude() + 0.5f * (I.x * wl.x * wl.x + I.y * wl.y * wl.y + I.z * wl.z * wl.z) / rb.mass_;
+}
+
+// A sleeping body that Bullet solved with an awake island it rests against, and that hardly moved:
+// a body that touches it for the first time wakes it, as any new contact does; otherwise it stays
+// asleep where it lay. Waking it for a touch that was already there would wake a heap of resting
+// bodies one after another for ever, each wake restarting its neighbour's wait.
+void Impl::settleDrowsy(const std::map<uint64_t, PairRecord>& newContacts, float dt) {
+    for (auto& up : bodies) {
+        BodyEntry* be = up.get();
+        if (!be->drowsy) continue;
+        be->drowsy = false;
+        bool fresh = false;
+        for (const auto& [key, rec] : newContacts) {
+            if (contacts.count(key)) continue;
+            const ColliderEntry* a = colliderById.at(rec.a);
+            const ColliderEntry* b = colliderById.at(rec.b);
+            if (a->owner == be || b->owner == be) {
+                fresh = true;
+                break;
+            }
+        }
+        if (fresh) {
+            finishBody(be, dt, true);
+            continue;
+        }
+        btRigidBody* body = be->body.get();
+        const btTransform t = bodyTransform(be, be->cached);
+        body->setWorldTransform(t);
+        body->setInterpolationWorldTransform(t);
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(ISLAND_SLEEPING);
+        world.updateSingleAabb(body);
+    }
 }
 
 btVector3 Impl::sweptEnd(BodyEntry* be, const btVector3& from, const btVector3& to) {
@@ -1123,6 +1242,7 @@ void Impl::step(World&, float dt) {
     for (auto& be : bodies) finishBody(be.get(), dt);
     std::map<uint64_t, PairRecord> newC, newT;
     gatherPairs(newC, newT);
+    settleDrowsy(newC, dt);
     dispatchEvents(std::move(newC), std::move(newT));
 }
 
@@ -1208,6 +1328,7 @@ void PhysicsWorld::sleepChanged(Rigidbody& rb) {
     auto* be = static_cast<BodyEntry*>(rb.entry_);
     if (!be || !be->body || be->kinematicBuilt) return;
     if (rb.isSleeping()) {
+        be->cameToRest = impl_->fallingAsleep == be;
         be->body->forceActivationState(ISLAND_SLEEPING);
         be->body->setLinearVelocity(btVector3(0, 0, 0));
         be->body->setAngularVelocity(btVector3(0, 0, 0));

@@ -330,6 +330,8 @@ BuiltShape buildShape(const Collider::Spec& spec, Vector3 scale, bool concave, b
                 int(3 * sizeof(btScalar)));
             auto tri = std::make_unique<btBvhTriangleMeshShape>(out.meshInterface.get(), true, true);
             if (internalEdges) internalEdgeInfo(*tri, out);
+            // Static and unscaled, a mesh with a closed form meets shapes as that form.
+            if (spec.surface && internalEdges && scale == Vector3::one()) out.revolved = RevolvedShape::make(*spec.surface);
             // Weighed as its bounding box, should a kinematic body carrying it ever need a centre
             // of mass; the hull of a stadium of thousands of triangles is not worth computing.
             btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;

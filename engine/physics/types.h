@@ -19,6 +19,19 @@ class GameObject;
 class Rigidbody;
 class Transform;
 
+// The solid under a surface of revolution about the local y axis, for a collider that can stand
+// in for a lathed mesh exactly: heights along a profile of (radius, height) points whose radii rise
+// strictly from the axis (or a hole's edge) outward, flat sides between `sides` corners when it is
+// above zero (the first corner at `startDegrees` from +x towards +z), stretched by scaleX / scaleZ.
+// The solid fills the space between the surface and the plane y = bottom.
+struct RevolvedSurface {
+    std::vector<Vector2> profile;
+    int sides = 0;
+    float startDegrees = 0;
+    float scaleX = 1, scaleZ = 1;
+    float bottom = -0.5f;
+};
+
 // How addForce and friends turn their vector into motion.
 //   Force           accumulated, applied over the next fixed step: dv = F * dt / m
 //   Acceleration    accumulated, applied over the next fixed step: dv = F * dt

@@ -4,9 +4,13 @@
 #include <epoxy/gl.h>
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -260,6 +264,20 @@ void showStartupProblem(const std::string& title, const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 
+namespace {
+// When the program's own code began (after the dynamic loader), for the start-up figure the log
+// gives with the first frame.
+const auto kProgramStart = std::chrono::steady_clock::now();
+
+long residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
+    return -1;
+}
+}  // namespace
+
 int runWindowed(World& world, const WindowOptions& options) {
     std::string error;
     auto win = platform::Window::open(world, options, &error);
@@ -279,6 +297,7 @@ int runWindowed(World& world, const WindowOptions& options) {
     const double freq = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     uint64_t frames = 0;
+    bool firstShown = false;
     int code = 0;
     int keepAwake = -1;  // as last applied
     bool wasFocused = true;
@@ -314,6 +333,12 @@ int runWindowed(World& world, const WindowOptions& options) {
             break;
         }
         win->present();
+        if (!firstShown) {
+            firstShown = true;
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+            log::info("first frame shown " + std::to_string(std::lround(ms)) + " ms after the start, " +
+                      std::to_string(residentMiB()) + " MiB resident");
+        }
         if (world.quitRequested()) break;
         if (options.maxFrames && ++frames >= options.maxFrames) break;
 

@@ -217,6 +217,7 @@ const Font::Atlas& Font::atlasFor(int pixelSize) const {
     tex->name = "font atlas " + std::to_string(pixelSize);
     tex->repeat = false;
     tex->smooth = true;
+    tex->alphaOnly = true;
     for (size_t i = 0; i < alpha.size(); ++i) tex->rgba[i * 4 + 3] = alpha[i];
     a.texture = std::move(tex);
     return a;

@@ -1,13 +1,22 @@
 #pragma once
 // An RGBA8 image on the CPU (generated textures, fonts, screenshots).
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 
 namespace engine {
+
+// Pixels made when first needed rather than when the picture is made: a headless run never draws
+// them. One maker may fill several pictures at once.
+struct DeferredPixels {
+    std::once_flag once;
+    std::function<void()> make;
+};
 
 struct Texture {
     std::string name;
@@ -16,7 +25,16 @@ struct Texture {
     bool repeat = true;         // wrap mode
     bool smooth = true;         // bilinear filtering and mipmaps
     float mipMapBias = 0;       // shifts the mipmap level: negative is sharper, positive blurrier
+    bool alphaOnly = false;     // white, the alpha channel alone matters (font atlases): kept in one channel
     uint64_t version = 0;       // bump after editing so the renderer re-uploads
+    // Set by a maker that paints later: rgba stays empty until realize() (the renderer calls it
+    // before an upload; anyone else reading the pixels calls it first).
+    std::shared_ptr<DeferredPixels> deferred;
+    void realize() {
+        if (!deferred) return;
+        std::shared_ptr<DeferredPixels> d = std::move(deferred);
+        std::call_once(d->once, d->make);
+    }
 
     Texture() = default;
     Texture(int w, int h) : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 255) {}

@@ -1,6 +1,7 @@
 #include "engine/ui/interface.h"
 
 #include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -290,9 +291,51 @@ bool Interface::enableGlRendering(const char* glslVersion, bool drawAtPassEnd) {
         log::error("interface: the OpenGL backend could not start; the interface is not drawn");
         return false;
     }
+    uploadFontTexture();
     glEnabled_ = true;
     drawAtPassEnd_ = drawAtPassEnd;
     return true;
+}
+
+// The backend would upload the atlas as RGBA, four bytes a pixel on the CPU and in the driver,
+// for white letters on alpha; one channel is uploaded instead and read as white with that alpha.
+// The backend makes its shaders and buffers against a one-pixel stand-in, which it lets go of.
+void Interface::uploadFontTexture() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas* fonts = io.Fonts;
+    {
+        ImFontAtlas standIn;
+        standIn.TexWidth = standIn.TexHeight = 1;
+        standIn.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
+        *standIn.TexPixelsRGBA32 = 0xFFFFFFFFu;
+        io.Fonts = &standIn;
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        io.Fonts = fonts;
+    }
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    GLint lastTexture = 0, lastAlignment = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlignment);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlignment);
+    glBindTexture(GL_TEXTURE_2D, GLuint(lastTexture));
+    fontTexture_ = tex;
+    fonts->SetTexID(reinterpret_cast<ImTextureID>(std::intptr_t(tex)));
+    // The driver keeps its own copy; the atlas's comes back from the cache should another window want it.
+    ui::detail::releaseAtlasPixels();
 }
 
 void Interface::renderDrawData() {
@@ -305,6 +348,13 @@ void Interface::renderDrawData() {
 void Interface::disableGlRendering() {
     if (!glEnabled_) return;
     ContextScope scope(context_);
+    if (fontTexture_) {
+        const GLuint tex = fontTexture_;
+        glDeleteTextures(1, &tex);
+        ImGuiIO& io = ImGui::GetIO();
+        if (io.Fonts->TexID == reinterpret_cast<ImTextureID>(std::intptr_t(tex))) io.Fonts->SetTexID(nullptr);
+        fontTexture_ = 0;
+    }
     ImGui_ImplOpenGL3_Shutdown();
     glEnabled_ = false;
 }

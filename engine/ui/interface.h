@@ -113,6 +113,7 @@ private:
     void drawToast(World& w);
     // Frames per second in the top right corner while the device asks for it (F9, "FPS").
     void drawFrameRate(World& w);
+    void uploadFontTexture();
     float frameRate_ = 0;  // smoothed over about half a second
 
     std::unique_ptr<ui::detail::PassState> pass_;
@@ -127,6 +128,7 @@ private:
     double lastRealtime_ = 0;
     bool inPass_ = false;
     bool glEnabled_ = false;
+    unsigned fontTexture_ = 0;  // GL name of the atlas's texture while GL is on
     bool drawAtPassEnd_ = true;
     bool pointerOver_ = false;
     Vector2 lastPointer_;

@@ -160,6 +160,18 @@ void Visualizer::start() {
     invokeRepeating("check", 0, 0.02f);
 }
 
+void Visualizer::onEnable() {
+    if (auto* audio = world().module<engine::Audio>()) {
+        audio->addMixReader();
+        reading_ = audio;
+    }
+}
+
+void Visualizer::onDisable() {
+    if (reading_ && world().module<engine::Audio>() == reading_) reading_->removeMixReader();
+    reading_ = nullptr;
+}
+
 void Visualizer::check() {
     if (auto* audio = world().module<engine::Audio>()) audio->spectrum(freqData, 0, engine::FFTWindow::Rectangular);
     else std::fill(freqData.begin(), freqData.end(), 0.0f);

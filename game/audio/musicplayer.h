@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 
 namespace engine {
+class Audio;
 class ParticleSystem;
 class Transform;
 }  // namespace engine
@@ -94,6 +95,10 @@ public:
     int multiplier = 17;
 
     void start() override;
+    // Registered with the sound module while enabled: without a sound card the mix is made only
+    // for readers of it.
+    void onEnable() override;
+    void onDisable() override;
     void check();
     const engine::Invocables& invocables() const override;
     void inspect(engine::Inspector& in) const override;
@@ -106,6 +111,7 @@ public:
 
 private:
     void emit();
+    engine::Audio* reading_ = nullptr;  // the module this reader is registered with
 };
 
 // The music switch of the options: writes "Music" and makes or removes the player.

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "game/content/mesh_cache.h"
 #include "game/content/part_shapes.h"
 
 namespace game::content {
@@ -178,29 +179,35 @@ constexpr std::array<const char*, kFamilyCount> kBaseNames{
 Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, 1}; }
 Color mixed(Color a, Color b, float t) { return Color::lerp(a, b, t); }
 
+// Raise whenever the part shapes below (or the builders they use) make other meshes: the kept
+// ones in the cache folder then count as stale.
+constexpr uint32_t kPartMeshVersion = 1;
+
 PartModel build(PartKind kind, const Family& f) {
     PartModel m;
     const FamilyColors& c = f.colors;
     switch (kind) {
-    case PartKind::AttackRing:
-        m.mesh = attackRing(f.ring);
-        m.look = {c.primary, {0.9f, 0.9f, 0.9f, 1}, 0.75f, 0.35f};
-        break;
+    case PartKind::AttackRing: m.look = {c.primary, {0.9f, 0.9f, 0.9f, 1}, 0.75f, 0.35f}; break;
     case PartKind::WeightDisk:
-        m.mesh = weightDisk(f.disk);
         // Metal: a tinted highlight and a strong mirror.
         m.look = {c.metal, mixed(c.metal, Color::white(), 0.5f), 0.9f, 0.65f};
         break;
-    case PartKind::Base:
-        m.mesh = base(f.base);
-        m.look = {c.secondary, {0.6f, 0.6f, 0.6f, 1}, 0.55f, 0.25f};
-        break;
-    case PartKind::Chip:
-        m.mesh = chip(f.chip);
-        m.look = {c.accent, scaled(Color::white(), 0.95f), 0.85f, 0.4f};
-        break;
+    case PartKind::Base: m.look = {c.secondary, {0.6f, 0.6f, 0.6f, 1}, 0.55f, 0.25f}; break;
+    case PartKind::Chip: m.look = {c.accent, scaled(Color::white(), 0.95f), 0.85f, 0.4f}; break;
     }
-    m.mesh->name = partModelName(kind, int(&f - families().data()) + 1);
+    const int index = int(&f - families().data()) + 1;
+    const std::string name = partModelName(kind, index);
+    m.mesh = cachedMesh("part-" + std::to_string(int(kind)) + "-" + std::to_string(index), kPartMeshVersion, [&] {
+        engine::MeshPtr mesh;
+        switch (kind) {
+        case PartKind::AttackRing: mesh = attackRing(f.ring); break;
+        case PartKind::WeightDisk: mesh = weightDisk(f.disk); break;
+        case PartKind::Base: mesh = base(f.base); break;
+        case PartKind::Chip: mesh = chip(f.chip); break;
+        }
+        mesh->name = name;
+        return mesh;
+    });
     return m;
 }
 

@@ -21,18 +21,6 @@ struct Header {
     uint64_t checksum;
 };
 
-// FNV-1a, eight bytes a step; 0 starts afresh, another value goes on from an earlier part.
-uint64_t checksum(const uint8_t* p, size_t n, uint64_t h = 0) {
-    if (h == 0) h = 1469598103934665603ull;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
 
 std::string safeName(std::string_view key) {
     std::string s;
@@ -67,7 +55,7 @@ void cachedPictures(const std::vector<engine::Texture*>& pictures, const std::st
             bool whole = true;
             for (size_t i = 0; i < pictures.size() && whole; ++i) {
                 whole = bool(in.read(reinterpret_cast<char*>(pictures[i]->rgba.data()), std::streamsize(bytes)));
-                if (whole) sum = checksum(pictures[i]->rgba.data(), bytes, sum);
+                if (whole) sum = engine::cacheChecksum(pictures[i]->rgba.data(), bytes, sum);
             }
             if (whole && in.peek() == EOF && sum == h.checksum) return;
             for (engine::Texture* t : pictures) std::fill(t->rgba.begin(), t->rgba.end(), uint8_t(255));  // as made
@@ -83,7 +71,7 @@ void cachedPictures(const std::vector<engine::Texture*>& pictures, const std::st
     std::string out(sizeof h, '\0');
     out.reserve(sizeof h + bytes * pictures.size());
     for (const engine::Texture* t : pictures) {
-        h.checksum = checksum(t->rgba.data(), bytes, h.checksum);
+        h.checksum = engine::cacheChecksum(t->rgba.data(), bytes, h.checksum);
         out.append(reinterpret_cast<const char*>(t->rgba.data()), bytes);
     }
     std::memcpy(out.data(), &h, sizeof h);

@@ -41,12 +41,15 @@ float bowlHeight(const BowlParams& s, float r) {
     return wallCurve(s, ring / float(s.terraces));
 }
 
-engine::MeshPtr bowl(const BowlParams& s) {
+namespace {
+
+// The bowl's profile: underside and outer skirt, then over the rim and down the inside towards
+// the middle; upperFirst and upperLast receive where the upper surface starts and ends in it.
+std::vector<Vector2> bowlProfile(const BowlParams& s, std::vector<Color>* shades, size_t* upperFirst, size_t* upperLast) {
     std::vector<Vector2> prof;
-    std::vector<Color> shade;
     auto add = [&](float r, float y, float tone) {
         prof.push_back({r, y});
-        shade.push_back(grey(tone));
+        if (shades) shades->push_back(grey(tone));
     };
     const float rim = s.rimRadius, top = s.wallHeight, outer = rim + s.rimWidth + 0.25f;
     const float inner = std::max(s.centreHole, 0.0f), bottom = -s.thickness;
@@ -82,8 +85,34 @@ engine::MeshPtr bowl(const BowlParams& s) {
         const int flatSteps = std::max(4, s.radialSteps / 3);
         for (int i = 1; i <= flatSteps; ++i) add(wallStart - (wallStart - inner) * float(i) / float(flatSteps), 0, 1.0f);
     }
+    *upperFirst = 2;
+    *upperLast = prof.size() - 1;
     if (inner > 0) add(inner, bottom, 0.5f);  // the hole's wall closes the loop
+    return prof;
+}
 
+}  // namespace
+
+engine::RevolvedSurface bowlSurface(const BowlParams& s) {
+    size_t first = 0, last = 0;
+    const std::vector<Vector2> prof = bowlProfile(s, nullptr, &first, &last);
+    engine::RevolvedSurface out;
+    for (size_t i = last + 1; i-- > first;)
+        if (out.profile.empty() || prof[i].x > out.profile.back().x) out.profile.push_back(prof[i]);
+    // A round bowl's mesh is a polygon of `segments` sides: the solid keeps its flat faces, whose
+    // creases the tops run over.
+    out.sides = s.sides > 0 ? s.sides : s.segments;
+    out.startDegrees = s.startDegrees;
+    out.scaleX = s.scaleX;
+    out.scaleZ = s.scaleZ;
+    out.bottom = -s.thickness;
+    return out;
+}
+
+engine::MeshPtr bowl(const BowlParams& s) {
+    std::vector<Color> shade;
+    size_t first = 0, last = 0;
+    const std::vector<Vector2> prof = bowlProfile(s, &shade, &first, &last);
     LatheOptions lo{.segments = s.sides > 0 ? s.sides : s.segments,
                     .creaseDegrees = 30,
                     .faceted = s.sides > 0,
@@ -93,7 +122,7 @@ engine::MeshPtr bowl(const BowlParams& s) {
                     .scaleZ = s.scaleZ};
     lo.pointColors = shade;
     auto m = lathe(prof, lo);
-    planarUvs(*m, rim * s.scaleX, rim * s.scaleZ);
+    planarUvs(*m, s.rimRadius * s.scaleX, s.rimRadius * s.scaleZ);
     m->name = "bowl";
     return m;
 }
@@ -103,6 +132,15 @@ engine::MeshPtr catcherRing(float r0, float r1, float y, float thickness, float 
                    {.segments = 96, .creaseDegrees = 30, .scaleX = scaleX, .scaleZ = scaleZ});
     m->name = "catcher";
     return m;
+}
+
+engine::RevolvedSurface catcherSurface(float r0, float r1, float y, float thickness, float scaleX, float scaleZ) {
+    engine::RevolvedSurface out;
+    out.profile = {{r0, y}, {r1, y}};
+    out.scaleX = scaleX;
+    out.scaleZ = scaleZ;
+    out.bottom = y - thickness;
+    return out;
 }
 
 engine::MeshPtr honeycombFloor(float radius, float tileRadius, float gap, float height) {
@@ -264,14 +302,30 @@ StadiumModel build(StadiumStyle style) {
     if (style == StadiumStyle::Cubes) {
         st.rimRadiusX = st.rimRadiusZ = 7.2f;  // half-width of the square
         st.floorRadius = 6.2f;
+        const int n = 12;
+        const float spacing = 2 * st.floorRadius / float(n);
+        st.cubePositions = gridPositions(n, spacing);
+        st.cubeSize = spacing * 0.92f;
     }
 
     auto bowlMesh = bowl(params);
+    // The terraces' steps stay triangles: a shape wider than a step that hangs over its nose is
+    // not yet met there as the triangles meet it.
+    std::shared_ptr<engine::RevolvedSurface> bowlSolid;
+    if (style != StadiumStyle::Terraced) bowlSolid = std::make_shared<engine::RevolvedSurface>(bowlSurface(params));
     if (style == StadiumStyle::Cubes) {
-        // The cubes are the floor; the pit's own floor lies below their resting bottoms.
-        for (Vector3& p : bowlMesh->positions) p.y -= 0.6f;
+        // The cubes are the floor; the pit's own floor lies below their resting bottoms. The walls
+        // rise from the cubes' resting faces: where they rose from the pit floor, a top that rode
+        // up a wall dropped back into the gutter between the wall and the outer cubes.
+        const float face = -0.1f + st.cubeSize * 0.5f;  // a resting cube's top
+        for (Vector3& p : bowlMesh->positions) {
+            const bool wall = std::max(std::fabs(p.x), std::fabs(p.z)) > st.floorRadius - 0.01f;
+            p.y += wall ? face : -0.6f;
+        }
+        // Its closed form has no such step: the pit meets tops as its triangles alone.
+        bowlSolid.reset();
     }
-    st.pieces.push_back({"bowl", bowlMesh, bowlLook, true, false});
+    st.pieces.push_back({"bowl", bowlMesh, bowlLook, true, false, bowlSolid});
 
     if (style == StadiumStyle::Rotator) {
         // The turning platform: a disk flush with the floor with three raised ribs to push tops.
@@ -302,18 +356,14 @@ StadiumModel build(StadiumStyle style) {
         }
         st.pieces.push_back({"trim", trim, look({0.96f, 0.78f, 0.12f, 1}, 0.8f, 0.4f), false, false});
     }
-    if (style == StadiumStyle::Cubes) {
-        const int n = 12;
-        const float spacing = 2 * st.floorRadius / float(n);
-        st.cubePositions = gridPositions(n, spacing);
-        st.cubeSize = spacing * 0.92f;
-    }
 
     float outer = params.rimRadius + params.rimWidth + 0.25f;
     float catcherY = -params.thickness - 0.8f;
     st.pieces.push_back({"catcher",
                          catcherRing(outer + 0.1f, outer + 3.0f, catcherY, 0.1f, params.scaleX, params.scaleZ),
-                         look({0.12f, 0.12f, 0.14f, 1}, 0.1f, 0.0f), false, false});
+                         look({0.12f, 0.12f, 0.14f, 1}, 0.1f, 0.0f), false, false,
+                         std::make_shared<engine::RevolvedSurface>(
+                             catcherSurface(outer + 0.1f, outer + 3.0f, catcherY, 0.1f, params.scaleX, params.scaleZ))});
     return st;
 }
 

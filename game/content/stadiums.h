@@ -5,12 +5,13 @@
 // Scale: a bowl is about 15 units across (the oval 18 by 12.5) with the middle of its floor at
 // y = 0 and its rim 2 to 2.6 units up; tops (about 1 unit across, see parts.h) stand on the floor
 // with their tip at y = 0. The cube pit is the exception: its cubes are the floor (a cube of edge
-// cubeSize centred at its resting height of -0.1 tops out near y = 0.38) and the pit's own floor
-// lies at y = -0.6 below them.
+// cubeSize centred at its resting height of -0.1 tops out near y = 0.38), the pit's own floor
+// lies at y = -0.6 below them and the walls rise from the cubes' resting faces.
 // The catcher ring lies below and outside the rim, where a top that flies out lands.
 #include <string>
 #include <vector>
 
+#include "engine/physics/types.h"
 #include "engine/render/mesh.h"
 #include "game/content/look.h"
 
@@ -38,6 +39,9 @@ struct StadiumPiece {
     SurfaceLook look;
     bool collides = true;   // solid for the tops (the catcher is a trigger volume instead)
     bool moving = false;    // the scene turns it (the rotating platform)
+    // The same solid in closed form, for the lathed pieces (the terraced bowl has none: its steps
+    // are not met alike). The catcher ring collides as it; the bowls keep their triangles.
+    std::shared_ptr<const engine::RevolvedSurface> surface;
 };
 
 struct StadiumModel {
@@ -74,12 +78,16 @@ struct BowlParams {
     int radialSteps = 28;
 };
 engine::MeshPtr bowl(const BowlParams& params);
+// The bowl's upper surface (floor, wall, rim and outer skirt) as the solid it bounds.
+engine::RevolvedSurface bowlSurface(const BowlParams& params);
 // Height of the bowl's inner surface at radius r (in the unstretched profile).
 float bowlHeight(const BowlParams& params, float r);
 
 // A flat ring from r0 to r1 around the y axis at height y, `thickness` deep.
 engine::MeshPtr catcherRing(float innerRadius, float outerRadius, float y, float thickness = 0.1f,
                             float scaleX = 1, float scaleZ = 1);
+engine::RevolvedSurface catcherSurface(float innerRadius, float outerRadius, float y, float thickness = 0.1f,
+                                       float scaleX = 1, float scaleZ = 1);
 // Hexagon tiles (pointy side on x) covering a disk of `radius`, standing on y = 0.
 engine::MeshPtr honeycombFloor(float radius, float tileRadius, float gap, float height);
 // Centres of an n x n grid of cells `spacing` apart, centred on the origin, row by row.

@@ -243,6 +243,10 @@ Color gaugeColor(float fill) {
     return fill < 0.5f ? mix(red, yellow, fill * 2) : mix(yellow, green, (fill - 0.5f) * 2);
 }
 
+namespace {
+void paintGauge(std::vector<TexturePtr>& frames, const std::vector<Texture*>& pictures, int size, uint32_t kGaugeVersion);
+}  // namespace
+
 const std::vector<TexturePtr>& gaugeFrames(int size) {
     static std::mutex lock;
     static std::map<int, std::vector<TexturePtr>> cache;
@@ -253,11 +257,27 @@ const std::vector<TexturePtr>& gaugeFrames(int size) {
     // changes.
     constexpr uint32_t kGaugeVersion = 1;
     frames.reserve(kGaugeFrames);
+    // Painted (or read from the cache) when the first frame is drawn: headless runs never do.
+    auto deferred = std::make_shared<engine::DeferredPixels>();
     std::vector<Texture*> pictures;
     for (int i = 0; i < kGaugeFrames; ++i) {
-        frames.push_back(make(size, size, "gauge " + std::to_string(i)));
-        pictures.push_back(frames.back().get());
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = size;
+        t->name = "gauge " + std::to_string(i);
+        t->repeat = false;
+        t->deferred = deferred;
+        frames.push_back(t);
+        pictures.push_back(t.get());
     }
+    deferred->make = [&frames, pictures, size] {
+        for (Texture* t : pictures) t->rgba.assign(size_t(size) * size_t(size) * 4, 255);
+        paintGauge(frames, pictures, size, kGaugeVersion);
+    };
+    return frames;
+}
+
+namespace {
+void paintGauge(std::vector<TexturePtr>& frames, const std::vector<Texture*>& pictures, int size, uint32_t kGaugeVersion) {
     cachedPictures(pictures, "gauge-" + std::to_string(size), kGaugeVersion, [&] {
         const float c = float(size) * 0.5f, outer = float(size) * 0.46f, inner = float(size) * 0.31f;
         // Everything but the lit arc and its colour is the same in every frame, so the geometry of
@@ -318,8 +338,8 @@ const std::vector<TexturePtr>& gaugeFrames(int size) {
             }
         }
     });
-    return frames;
 }
+}  // namespace
 
 TexturePtr starTexture(bool filled, int size) {
     auto t = make(size, size, filled ? "star filled" : "star empty");

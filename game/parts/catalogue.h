@@ -23,7 +23,7 @@ using content::PartKind;
 inline constexpr int kFamilies = 15;
 // The body every top starts from before its parts are added.
 inline constexpr float kBaseMass = 2.5f;
-inline constexpr float kBaseAngularDrag = 0.015f;
+inline constexpr float kBaseAngularDrag = 0.003f;
 
 struct Ratings {
     int attack = 1, defence = 1, endurance = 1;  // stars, 1..4

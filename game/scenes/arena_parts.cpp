@@ -83,6 +83,9 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
         engine::TexturePtr tex = piece.name == "bowl" ? content::stadiumFloorTexture(model.style) : nullptr;
         o.add<engine::MeshRenderer>(piece.mesh, content::makeMaterial(piece.look, tex));
         if (!piece.collides) continue;
+        // The bowls collide as their triangles, not as their closed forms (piece.surface): the
+        // two meet a top alike, but a rim scraping the faceted wall loses its spin faster, and
+        // the matches and arcade runs are balanced on that.
         auto& mc = o.add<engine::MeshCollider>();
         mc.setMesh(piece.mesh);
         engine::PhysicsMaterial floor;
@@ -97,6 +100,7 @@ void buildStadium(engine::World& world, const std::string& marker, content::Stad
         catcher.add<engine::MeshRenderer>(ring->mesh, content::makeMaterial(ring->look));
         auto& mc = catcher.add<engine::MeshCollider>();
         mc.setMesh(ring->mesh);
+        mc.setSurface(ring->surface);
     }
     // A floor under everything, far wider than the bowl, catches what the ring misses: a top that
     // is still being steered while it flies can travel a long way before it comes down.

@@ -36,6 +36,9 @@ const content::StadiumModel& pit() { return content::stadium(content::StadiumSty
 // The trigger volume over each cube's face: a slab that the tip of a top standing on the cube
 // reaches into, low enough to leave the launcher's grip above it free for the pointer.
 constexpr int kLayerCubes = 12;
+// The pit under the cubes: its walls stand on the outer cubes' sides, and the resting cubes
+// would be tested against its triangles at every step for nothing (kinematic against static).
+constexpr int kLayerPit = 14;
 
 constexpr float kSolidDepth = 3.0f;
 constexpr float kTriggerBelow = 0.05f, kTriggerAbove = 0.2f;
@@ -83,6 +86,8 @@ GameObject& buildCubeFloor(engine::World& world) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(world);
     physics.ignoreLayerCollision(kLayerCubes, kLayerCubes);
     physics.ignoreLayerCollision(kLayerCubes, kLayerLauncher);
+    physics.ignoreLayerCollision(kLayerCubes, kLayerPit);
+    if (GameObject* pit = world.find("bowl")) pit->layer = kLayerPit;
 
     GameObject& floor = world.create("Cubes");
     auto& manager = floor.add<MarchingCubesManager>();

@@ -1,7 +1,9 @@
 #include "game/scenes/tops.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/behaviour.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -29,20 +31,42 @@ namespace {
 
 // A sharp tip loses little spin to the floor; a wide one would grip and wander.
 constexpr float kTipRadius = 0.05f;
-constexpr float kTipFriction = 0.1f;
-// Rims meet at a hundred metres a second; a grippy rim would stop both tops in a few hits.
-constexpr float kRimFriction = 0.04f;
+constexpr float kTipFriction = 0.07f;
+// Rims meet at a hundred metres a second; a grippy rim would stop both tops in a few hits, a
+// glassy one (0.04) made a clash cost nothing, so only the drag of the parts decided a match.
+constexpr float kRimFriction = 0.08f;
+// The body's reach above the tip: from just over the tip's sphere to the top of the rim.
+constexpr float kBodyBottom = 0.1f, kBodyTop = 0.51f;
+
+// A top's mass sits close to its axis: its inertia per kilogram, set by hand so that a snap of a
+// pull (a launch torque of about 620) spins prebuilt top 1 (3.1 kg) up to the cap in one step;
+// the heaviest prebuilt top (4.2 kg) reaches four fifths of it. The inertia follows the mass the
+// parts add, so a heavier top carries more spin: a clash costs it less than it costs a light one,
+// and the floor's grip costs every top alike. With one inertia for every top the added mass only
+// made a top grip the floor harder, and the attack parts, the heaviest, lost every match.
+constexpr engine::Vector3 kInertiaPerKg{0.02f, 0.0195f, 0.02f};
+
+// The stat applicators change the mass after the top is built; the inertia follows on the next
+// physics step.
+struct InertiaFollowsMass : engine::Behaviour {
+    engine::Ref<engine::Rigidbody> body;
+    float mass = 0;
+    void fixedUpdate() override {
+        if (!body || body->mass() == mass) return;
+        mass = body->mass();
+        body->setInertiaTensor(kInertiaPerKg * mass);
+    }
+};
 
 // The body every top shares: a small hard tip it spins on and a wide rim that meets other tops.
-// The inertia is set by hand: a top's mass sits close to its axis, so a launch torque of about
-// 600 spins it up to the cap in one physics step.
 engine::Rigidbody& topBody(GameObject& root) {
     auto& rb = root.add<engine::Rigidbody>();
     rb.setMass(parts::kBaseMass);
     rb.setDrag(0.25f);
     rb.setAngularDrag(parts::kBaseAngularDrag);
     rb.setCenterOfMass({0, 0.25f, 0});
-    rb.setInertiaTensor({0.05f, 0.06f, 0.05f});
+    rb.setInertiaTensor(kInertiaPerKg * parts::kBaseMass);
+    root.add<InertiaFollowsMass>().body = &rb;
     rb.setCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
 
     auto& tip = root.add<engine::SphereCollider>();
@@ -60,6 +84,21 @@ engine::Rigidbody& topBody(GameObject& root) {
     rimMat.friction = kRimFriction;
     rimMat.bounciness = 0.45f;
     rim.setMaterial(rimMat);
+
+    // Between the tip and the rim a top has a body, the rim's width all the way down. Without it
+    // a top standing lower on a slope ran its thin rim under the other's and the two stood one
+    // inside the other. The body meets only other tops' bodies: against the bowl a top is still
+    // its tip and its rim.
+    GameObject& body = root.world().create("Body", &root);
+    body.layer = kLayerTopBody;
+    auto& core = body.add<engine::CylinderCollider>();
+    core.setCenter({0, kBodyBottom + (kBodyTop - kBodyBottom) / 2, 0});
+    core.setRadius(0.48f);
+    core.setHeight(kBodyTop - kBodyBottom);
+    core.setMaterial(rimMat);
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(root.world());
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != kLayerTopBody) physics.ignoreLayerCollision(kLayerTopBody, layer);
     root.add<SpinStabilizer>().body = &rb;
     return rb;
 }

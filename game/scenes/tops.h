@@ -14,6 +14,8 @@ namespace game::scenes {
 inline constexpr int kLayerAITop = 8;
 inline constexpr int kLayerAITrigger = engine::layers::kIgnoreRaycast;
 inline constexpr int kLayerLauncher = 10;
+// The body of a top between its tip and its rim, which meets only the bodies of other tops.
+inline constexpr int kLayerTopBody = 13;
 
 struct TopObjects {
     engine::GameObject* root = nullptr;

@@ -173,8 +173,10 @@ TEST(ArcadeScenario, ATopSteeredOutOfTheBowlEndsTheRunWhenItFallsBelowMinusHundr
     EXPECT_GT(end->field("Score", "specialEnergy"), 5);
 
     // The booking of what the run reached.
+    // The results book the run as they start, a frame after they are switched on: the sample that
+    // first sees them may come before that.
     const int booked = int(std::floor(points));
-    EXPECT_EQ(end->field("Results", "score"), booked);
+    EXPECT_EQ(run.back().field("Results", "score"), booked);
     const Value* sub = submission(r);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->find("board")->asString(), "leaderboard_basic2");
@@ -241,12 +243,13 @@ TEST(ArcadeScenario, AnOpponentComesThroughTheHoopIntoTheBowlAndHuntsThePlayer) 
 
 TEST(ArcadeScenario, TheStreamStopsWithTheRunAndNoTopSpunDownBehindTheResultsIsCounted) {
     // No pull: the run ends at 5.2 s, just after the first opponent came in at 5 s. That one spins
-    // down behind the results in slow motion and goes; nothing else comes in.
+    // down behind the results in slow motion (a fifth of the speed: a free top spins for a minute
+    // or two) and goes; nothing else comes in.
     const std::string file = tempFile("arcade_stream_end.json", R"({"scene": "title", "seed": 2,
         "store": {"Stopped": {"int": 12}},
         "steps": [{"wait": 0.3}, {"load": "ArcadeCircle1"}, {"wait": 5.4}, {"snapshot": "end"},
                   {"wait": 40}, {"snapshot": "s0"}, {"wait": 40}, {"snapshot": "s1"},
-                  {"wait": 40}, {"snapshot": "s2"}, {"wait": 40}, {"snapshot": "s3"}]})");
+                  {"wait": 40}, {"snapshot": "s2"}, {"wait": 600}, {"snapshot": "s3"}]})");
     Value r = runScenarioReport(file);
     auto opponents = [](const Sample& s) {
         int n = 0;

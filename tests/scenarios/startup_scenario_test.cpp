@@ -69,6 +69,9 @@ TEST(StartupScenario, BadFilesAreRefusedWithLineAndFieldAndStatus2) {
         {"{\n \"steps\": [ {\"tap\": \"Missing\"} ]\n}", ":2: step 1 (\"tap\"): no active object named \"Missing\""},
         {"{ \"scene\": \"title\", ", ":1:"},
         {"{\n \"seed\": 1,\n \"frames\": 3\n}", ":3: scenario: unknown field \"frames\""},
+        {"{\n \"steps\": [ {\"wait\": 1, \"until\": 3} ]\n}", ":2: step 1 (\"wait\") \"until\""},
+        {"{\n \"scene\": \"title\",\n \"steps\": [ {\"wait\": 2, \"until\": \"Nowhere\"} ]\n}",
+         ":3: step 1 (\"wait\"): no active object named \"Nowhere\" within 2 s"},
     };
     int i = 0;
     for (auto& c : cases) {

@@ -2,9 +2,11 @@
 // and physics) and tabulates who wins. Every prebuilt top (all of its parts of one family) meets
 // every other in arena1, and each stadium's own opponents; arcade runs measure the score spread.
 // The player's top is launched by a full draw of the launcher (the Launch button held 0.9 s) and
-// is not steered, so the parts decide.
+// is not steered, so the parts decide; an armed special attack is aimed at the nearest opponent
+// with a tap, and every match of a chip with an attack is played again with it unaimed. The lab
+// also measures how far the tops' rims come into each other.
 //
-//   balance_lab [--seeds N] [--arcade-seeds N] [--tops N] [--jobs N] [--limit SECONDS] [--csv FILE]
+//   balance_lab [--seeds N (4)] [--arcade-seeds N] [--tops N] [--jobs N] [--limit SECONDS] [--csv FILE]
 //
 // Work is shared out to forked worker processes; each match is its own runtime, seeded, so the
 // same seeds give the same tables.
@@ -24,9 +26,11 @@
 
 #include "app/runtime.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/store/store.h"
 #include "game/battle/score.h"
 #include "game/battle/spin.h"
+#include "game/parts/catalogue.h"
 #include "game/scenes/arcade_arena.h"
 #include "game/scenes/arena.h"
 #include "game/state/keys.h"
@@ -42,6 +46,7 @@ struct Job {
     int top = 1;
     int opponent = 0;     // duel: the opponent's family; 0: the stadium's own
     int seed = 1;
+    bool aim = true;      // the player aims the chip's attack at an opponent once it is armed
 };
 
 struct Result {
@@ -51,22 +56,42 @@ struct Result {
     bool energyFull = false; // the special-energy bar filled
     bool specialFired = false;
     int score = 0;           // arcade points
+    double minGap = 9;       // the closest the player's rim came to an opponent's (negative: overlap), m
+    double overlapTime = 0;  // seconds with the rims more than kOverlapTolerance into each other
 };
+
+// Rims of every top: a disc of this radius and height round the axis, this high above the tip.
+constexpr float kRimRadius = 0.48f, kRimHeight = 0.16f, kRimAbove = 0.43f;
+constexpr double kOverlapTolerance = 0.02;
+
+// The gap between two tops' rims, measured across their axes where the discs stand level with
+// each other; 9 when they do not face each other (one leaning over, far above or below the other).
+double rimGap(const engine::Transform& a, const engine::Transform& b) {
+    if (a.up().y < 0.9f || b.up().y < 0.9f) return 9;
+    engine::Vector3 ca = a.position() + a.rotation() * engine::Vector3(0, kRimAbove, 0);
+    engine::Vector3 cb = b.position() + b.rotation() * engine::Vector3(0, kRimAbove, 0);
+    if (std::fabs(ca.y - cb.y) > kRimHeight) return 9;
+    const double dx = ca.x - cb.x, dz = ca.z - cb.z;
+    return std::sqrt(dx * dx + dz * dz) - 2 * kRimRadius;
+}
 
 std::string line(const Result& r) {
     std::ostringstream o;
     o << int(r.job.kind) << ' ' << r.job.stadium << ' ' << r.job.top << ' ' << r.job.opponent << ' ' << r.job.seed << ' '
-      << r.outcome << ' ' << r.duration << ' ' << int(r.energyFull) << ' ' << int(r.specialFired) << ' ' << r.score;
+      << int(r.job.aim) << ' '
+      << r.outcome << ' ' << r.duration << ' ' << int(r.energyFull) << ' ' << int(r.specialFired) << ' ' << r.score << ' '
+      << r.minGap << ' ' << r.overlapTime;
     return o.str();
 }
 
 bool parse(const std::string& s, Result& r) {
     std::istringstream in(s);
-    int kind = 0, full = 0, fired = 0;
-    if (!(in >> kind >> r.job.stadium >> r.job.top >> r.job.opponent >> r.job.seed >> r.outcome >> r.duration >> full >> fired >>
-          r.score))
+    int kind = 0, full = 0, fired = 0, aim = 0;
+    if (!(in >> kind >> r.job.stadium >> r.job.top >> r.job.opponent >> r.job.seed >> aim >> r.outcome >> r.duration >> full >> fired >>
+          r.score >> r.minGap >> r.overlapTime))
         return false;
     r.job.kind = Job::Kind(kind);
+    r.job.aim = aim;
     r.energyFull = full;
     r.specialFired = fired;
     return true;
@@ -76,6 +101,9 @@ Result play(const Job& job, double limit) {
     Result res;
     res.job = job;
     app::Runtime rt(app::RuntimeOptions{.headless = true, .seed = uint64_t(job.seed)});
+    // A worker plays one match after another: nothing of the last one's attack may carry over.
+    game::StateManager::specialAttack = false;
+    game::StateManager::specialEnergy = 0;
     engine::World& world = rt.world();
     engine::Store& store = rt.store();
     for (const char* key : {game::keys::kAttackState, game::keys::kDiskState, game::keys::kBaseState, game::keys::kChipState})
@@ -97,7 +125,10 @@ Result play(const Job& job, double limit) {
 
     auto& input = rt.scriptedInput();
     bool drawn = false, released = false;
-    float lastEnergy = 0;
+    // An armed attack waits for a tap on its target: the nearest opponent, pressed in one frame
+    // and let go in the next, as a finger taps.
+    bool tapping = false, tapped = false;
+    engine::Vector2 tapAt;
     while (true) {
         const double t = world.time().timeSinceLevelLoad - start;
         if (!drawn && t >= 2.8) {
@@ -108,11 +139,38 @@ Result play(const Job& job, double limit) {
             input.setButton("Launch", false);
             released = true;
         }
+        if (tapping) {
+            input.pointerUp(tapAt);
+            tapping = false;
+            tapped = true;
+            res.specialFired = true;
+        } else if (job.aim && released && t > 5 && game::StateManager::specialAttack && !tapped) {
+            engine::GameObject* me = world.find("PlayerTop");
+            engine::GameObject* target = nullptr;
+            float best = 1e9f;
+            for (const char* name : {"AITop", "AITop1", "AITop2", "AITop3"})
+                if (engine::GameObject* o = world.find(name)) {
+                    const float d = me ? (o->transform().position() - me->transform().position()).magnitude() : 0;
+                    if (d < best) best = d, target = o;
+                }
+            if (engine::Camera* cam = engine::Camera::main(); cam && target) {
+                const engine::Vector3 p = cam->worldToScreenPoint(target->transform().position());
+                tapAt = engine::Vector2(p.x, p.y);
+                input.pointerDown(tapAt);
+                tapping = true;
+            }
+        }
+        if (!game::StateManager::specialAttack) tapped = false;
         world.frame(1.0 / 60.0);
         const float energy = game::StateManager::specialEnergy;
         if (energy >= 99.9f) res.energyFull = true;
-        if (game::StateManager::specialAttack || (res.energyFull && energy < lastEnergy - 5)) res.specialFired = true;
-        lastEnergy = energy;
+        if (engine::GameObject* me = world.find("PlayerTop"))
+            for (const char* name : {"AITop", "AITop1", "AITop2", "AITop3"})
+                if (engine::GameObject* other = world.find(name)) {
+                    const double gap = rimGap(me->transform(), other->transform());
+                    res.minGap = std::min(res.minGap, gap);
+                    if (gap < -kOverlapTolerance) res.overlapTime += 1.0 / 60.0;
+                }
         const double now = world.time().timeSinceLevelLoad - start;
         if (job.kind == Job::Arcade) {
             if (world.find(game::scenes::kArcadeResults) || now > limit) {
@@ -176,8 +234,8 @@ std::vector<Result> runAll(const std::vector<Job>& jobs, int workers, double lim
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "balance_lab: a worker failed\n");
     }
     std::sort(results.begin(), results.end(), [](const Result& a, const Result& b) {
-        return std::tie(a.job.kind, a.job.stadium, a.job.top, a.job.opponent, a.job.seed) <
-               std::tie(b.job.kind, b.job.stadium, b.job.top, b.job.opponent, b.job.seed);
+        return std::tie(a.job.kind, a.job.stadium, a.job.top, a.job.opponent, a.job.seed, a.job.aim) <
+               std::tie(b.job.kind, b.job.stadium, b.job.top, b.job.opponent, b.job.seed, b.job.aim);
     });
     return results;
 }
@@ -193,7 +251,7 @@ int pct(int part, int whole) { return whole ? int(std::lround(100.0 * part / who
 }  // namespace
 
 int main(int argc, char** argv) {
-    int seeds = 1, arcadeSeeds = 3;
+    int seeds = 4, arcadeSeeds = 3;
     int jobsN = std::max(1, std::min(8, int(sysconf(_SC_NPROCESSORS_ONLN))));
     double limit = 150;
     std::string csv = "balance_lab.csv";
@@ -227,16 +285,28 @@ int main(int argc, char** argv) {
         }
     for (int s = 1; s <= arcadeSeeds; ++s)
         for (int t = 1; t <= kTops; ++t) jobs.push_back({Job::Arcade, "ArcadeCircle1", t, 0, s});
+    // Each match of a top whose chip carries an attack is played a second time with the attack
+    // left unaimed: what the attack changed is the difference.
+    const size_t aimed = jobs.size();
+    for (size_t i = 0; i < aimed; ++i)
+        if (jobs[i].kind != Job::Arcade && game::parts::chipHasSpecialAttack(jobs[i].top)) {
+            Job twin = jobs[i];
+            twin.aim = false;
+            jobs.push_back(twin);
+        }
     std::fprintf(stderr, "balance_lab: %zu matches in %d workers\n", jobs.size(), jobsN);
-    std::vector<Result> results = runAll(jobs, jobsN, limit);
+    std::vector<Result> all = runAll(jobs, jobsN, limit);
+    std::vector<Result> results, unaimed;
+    for (const Result& r : all) (r.job.aim ? results : unaimed).push_back(r);
 
     std::ofstream out(csv);
-    out << "kind,stadium,top,opponent,seed,outcome,duration_s,energy_full,special_fired,score\n";
+    out << "kind,stadium,top,opponent,seed,outcome,duration_s,energy_full,special_fired,score,min_rim_gap_m,overlap_s\n";
     static const char* kKinds[] = {"duel", "stadium", "arcade"};
     for (const Result& r : results)
         out << kKinds[r.job.kind] << ',' << r.job.stadium << ",Top" << r.job.top << ','
             << (r.job.opponent ? "Top" + std::to_string(r.job.opponent) : std::string("own")) << ',' << r.job.seed << ','
-            << r.outcome << ',' << r.duration << ',' << int(r.energyFull) << ',' << int(r.specialFired) << ',' << r.score << '\n';
+            << r.outcome << ',' << r.duration << ',' << int(r.energyFull) << ',' << int(r.specialFired) << ',' << r.score << ',' << r.minGap << ','
+            << r.overlapTime << '\n';
 
     // Duel matrix: wins of the row top over the column top, over all seeds.
     std::map<std::pair<int, int>, int> wins, games;
@@ -298,7 +368,7 @@ int main(int argc, char** argv) {
                         *std::max_element(sc.begin(), sc.end()));
     }
     std::printf("\nMatches: %d; median duration %.1f s (%d reached the %.0f s limit); special-energy bar full in %d%%, "
-                "special attack fired in %d%%\n",
+                "special attack used in %d%%\n",
                 matches, median(durations), timeouts, limit, pct(full, matches), pct(fired, matches));
     if (!allScores.empty()) {
         std::vector<double> arcadeDur;
@@ -312,8 +382,78 @@ int main(int argc, char** argv) {
             }
         const int runs = int(arcadeDur.size());
         std::printf("Arcade runs: %d; median length %.1f s (%d still going at the limit); score median %.0f; "
-                    "special-energy bar full in %d%%, special attack fired in %d%%\n",
+                    "special-energy bar full in %d%%, special attack used in %d%%\n",
                     runs, median(arcadeDur), capped, median(allScores), pct(arcadeFull, runs), pct(arcadeFired, runs));
+    }
+    {
+        // Matches of the tops whose chip carries an attack: how often it was armed and used, and
+        // how often the match ended otherwise than with the attack left unaimed.
+        int withAttack = 0, armed = 0, used = 0, changed = 0, paired = 0, wonWith = 0, wonWithout = 0;
+        for (const Result& r : results) {
+            if (r.job.kind == Job::Arcade || !game::parts::chipHasSpecialAttack(r.job.top)) continue;
+            ++withAttack;
+            armed += r.energyFull;
+            used += r.specialFired;
+            for (const Result& u : unaimed)
+                if (u.job.kind == r.job.kind && u.job.stadium == r.job.stadium && u.job.top == r.job.top &&
+                    u.job.opponent == r.job.opponent && u.job.seed == r.job.seed) {
+                    ++paired;
+                    changed += u.outcome != r.outcome;
+                    wonWith += r.outcome == 'W';
+                    wonWithout += u.outcome == 'W';
+                }
+        }
+        if (withAttack)
+            std::printf("Chips with an attack: %d matches, bar full in %d%%, attack aimed in %d%%; the outcome differs from "
+                        "the same match with the attack unaimed in %d of %d (won %d with it, %d without)\n",
+                        withAttack, pct(armed, withAttack), pct(used, withAttack), changed, paired, wonWith, wonWithout);
+    }
+    {
+        std::vector<double> gaps;
+        int overlapping = 0;
+        double overlapSum = 0;
+        for (const Result& r : results)
+            if (r.job.kind != Job::Arcade && r.minGap < 9) {
+                gaps.push_back(r.minGap);
+                overlapping += r.overlapTime > 0;
+                overlapSum += r.overlapTime;
+            }
+        if (!gaps.empty())
+            std::printf("Rims: closest %.3f m apart (median of the matches' closest %.3f m); more than %.0f cm into each "
+                        "other in %d matches, %.1f s in all\n",
+                        *std::min_element(gaps.begin(), gaps.end()), median(gaps), kOverlapTolerance * 100, overlapping,
+                        overlapSum);
+    }
+    {
+        // By kind of top: where and against whom each kind does best.
+        static const char* kTypes[] = {"balance", "attack", "defence", "endurance"};
+        auto typeOf = [](int top) { return int(game::parts::family(top).type); };
+        std::printf("\nBy kind of top (wins %% of the row kind): arena1 and arena4 against their own opponents; duels "
+                    "in arena1 against each kind\n\n");
+        std::printf("| kind      | arena1 | arena4 | vs balance | vs attack | vs defence | vs endurance |\n");
+        std::printf("|-----------|--------|--------|------------|-----------|------------|--------------|\n");
+        for (int k = 0; k < 4; ++k) {
+            int w1 = 0, n1 = 0, w4 = 0, n4 = 0, wv[4] = {}, nv[4] = {};
+            for (const Result& r : results) {
+                if (r.job.kind == Job::Arcade || typeOf(r.job.top) != k) continue;
+                const bool won = r.outcome == 'W';
+                if (r.job.kind == Job::Stadium) {
+                    if (r.job.stadium == "arena1") w1 += won, ++n1;
+                    else w4 += won, ++n4;
+                } else {
+                    const int o = typeOf(r.job.opponent);
+                    wv[o] += won;
+                    ++nv[o];
+                }
+            }
+            std::printf("| %-9s | %5d%% | %5d%% | %9d%% | %8d%% | %9d%% | %11d%% |\n", kTypes[k], pct(w1, n1), pct(w4, n4),
+                        pct(wv[0], nv[0]), pct(wv[1], nv[1]), pct(wv[2], nv[2]), pct(wv[3], nv[3]));
+        }
+        std::printf("\nTop:      ");
+        for (int t = 1; t <= kTops; ++t) std::printf(" %3d", t);
+        std::printf("\nvs field: ");
+        for (int t = 1; t <= kTops; ++t) std::printf(" %2d%%", pct(fieldWins[t], fieldGames[t]));
+        std::printf("\n");
     }
     std::printf("CSV: %s\n", csv.c_str());
     return 0;

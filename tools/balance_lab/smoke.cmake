@@ -1,5 +1,5 @@
 # Runs the lab on two tops and checks what it prints and writes.
-execute_process(COMMAND ${LAB} --tops 2 --arcade-seeds 1 --limit 60 --jobs 2 --csv ${OUT}
+execute_process(COMMAND ${LAB} --tops 2 --seeds 1 --arcade-seeds 1 --limit 60 --jobs 2 --csv ${OUT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "balance_lab exited with ${rc}: ${err}")

@@ -119,12 +119,23 @@ Backend::~Backend() {
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
-static GLuint makeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool smooth, float lodBias = 0) {
+// `alpha`: the pixels are one byte each, the alpha of white (font atlases), kept in one channel and
+// read back as white with that alpha, a quarter of the memory and of the upload's work.
+static GLuint makeTexture(int w, int h, const uint8_t* rgba, bool repeat, bool smooth, float lodBias = 0,
+                          bool alpha = false) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (alpha) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
@@ -273,7 +284,26 @@ Backend::GpuMesh* Backend::meshFor(const MeshPtr& m) {
     return slot.get();
 }
 
+// Pictures are stored top row first; GL's first row is the bottom one, so texture coordinate
+// (0, 0) is the picture's bottom-left corner. An alpha-only picture gives its alpha bytes alone.
+static std::vector<uint8_t> uploadRows(const Texture& t) {
+    const size_t w = size_t(t.width), h = size_t(t.height);
+    if (t.alphaOnly) {
+        std::vector<uint8_t> alpha(w * h);
+        for (size_t y = 0; y < h; ++y) {
+            const uint8_t* src = &t.rgba[(h - 1 - y) * w * 4];
+            for (size_t x = 0; x < w; ++x) alpha[y * w + x] = src[x * 4 + 3];
+        }
+        return alpha;
+    }
+    const size_t row = w * 4;
+    std::vector<uint8_t> flipped(t.rgba.size());
+    for (size_t y = 0; y < h; ++y) std::copy_n(&t.rgba[(h - 1 - y) * row], row, &flipped[y * row]);
+    return flipped;
+}
+
 unsigned Backend::textureFor(const TexturePtr& t) {
+    if (t) t->realize();
     if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * size_t(t->height) * 4)
         return white_;
     auto& slot = textures_[t.get()];
@@ -281,17 +311,13 @@ unsigned Backend::textureFor(const TexturePtr& t) {
     slot = std::make_unique<GpuTexture>();
     slot->source = t;
     slot->version = t->version;
-    // Pictures are stored top row first; GL's first row is the bottom one, so texture
-    // coordinate (0, 0) is the picture's bottom-left corner.
-    const size_t row = size_t(t->width) * 4;
-    std::vector<uint8_t> flipped(t->rgba.size());
-    for (int y = 0; y < t->height; ++y)
-        std::copy_n(&t->rgba[size_t(t->height - 1 - y) * row], row, &flipped[size_t(y) * row]);
-    slot->id = makeTexture(t->width, t->height, flipped.data(), t->repeat, t->smooth, t->mipMapBias);
+    const std::vector<uint8_t> flipped = uploadRows(*t);
+    slot->id = makeTexture(t->width, t->height, flipped.data(), t->repeat, t->smooth, t->mipMapBias, t->alphaOnly);
     return slot->id;
 }
 
 unsigned Backend::textureOf(const Texture& t) {
+    const_cast<Texture&>(t).realize();  // pictures are held by shared pointers, never const objects
     if (auto it = textures_.find(&t); it != textures_.end()) {
         auto src = it->second->source.lock();
         if (src.get() == &t && it->second->version == t.version) return it->second->id;
@@ -305,11 +331,8 @@ unsigned Backend::textureOf(const Texture& t) {
     if (b.id && b.version == t.version && b.fingerprint == fp) return b.id;
     b.fingerprint = fp;
     if (b.id) glDeleteTextures(1, &b.id);
-    const size_t row = size_t(t.width) * 4;
-    std::vector<uint8_t> flipped(t.rgba.size());
-    for (int y = 0; y < t.height; ++y)
-        std::copy_n(&t.rgba[size_t(t.height - 1 - y) * row], row, &flipped[size_t(y) * row]);
-    b.id = makeTexture(t.width, t.height, flipped.data(), t.repeat, t.smooth, t.mipMapBias);
+    const std::vector<uint8_t> flipped = uploadRows(t);
+    b.id = makeTexture(t.width, t.height, flipped.data(), t.repeat, t.smooth, t.mipMapBias, t.alphaOnly);
     b.version = t.version;
     return b.id;
 }

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <type_traits>
 
+#include "engine/core/files.h"
 #include "game/content/audio/music.h"
 #include "game/content/audio/synth.h"
 
@@ -280,6 +285,97 @@ engine::AudioClipPtr Sounds::generate(std::string_view name) {
     return nullptr;
 }
 
+namespace {
+
+// Bump whenever any sound or track comes out differently: every kept clip then counts as stale.
+constexpr uint32_t kSoundsVersion = 1;
+constexpr char kClipMagic[8] = {'K', 'V', 'S', 'O', 'U', 'N', 'D', '1'};
+
+struct ClipHeader {
+    char magic[8];
+    uint32_t version, rate, channels, int16;
+    uint64_t values, checksum;
+};
+
+
+std::filesystem::path clipFile(std::string_view key, uint32_t version) {
+    const std::filesystem::path folder = engine::cacheFolder();
+    if (folder.empty()) return {};
+    return folder / ("sound-" + std::string(key) + "-v" + std::to_string(version) + ".pcm");
+}
+
+template <class T>
+engine::AudioClipPtr readClip(std::ifstream& in, const ClipHeader& h, std::string_view name) {
+    // name: the clip's own name, as made
+    std::vector<T> data(size_t(h.values));
+    const size_t bytes = data.size() * sizeof(T);
+    if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(bytes)) || in.peek() != EOF ||
+        engine::cacheChecksum(data.data(), bytes) != h.checksum)
+        return nullptr;
+    if constexpr (std::is_same_v<T, float>)
+        return engine::AudioClip::fromFloat(std::string(name), int(h.rate), int(h.channels), std::move(data));
+    else
+        return engine::AudioClip::fromInt16(std::string(name), int(h.rate), int(h.channels), std::move(data));
+}
+
+// The clip as kept in the cache folder, or nullptr when it is not there whole.
+engine::AudioClipPtr keptClip(const std::filesystem::path& file, std::string_view name, uint32_t version) {
+    if (file.empty()) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    ClipHeader h{};
+    if (!in || !in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, kClipMagic, 8) != 0 ||
+        h.version != version || h.rate < 8000 || h.rate > 192000 || (h.channels != 1 && h.channels != 2) ||
+        h.values == 0 || h.values % h.channels != 0 || h.values > (uint64_t(1) << 30))
+        return nullptr;
+    try {
+        return h.int16 ? readClip<int16_t>(in, h, name) : readClip<float>(in, h, name);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void keepClip(const std::filesystem::path& file, const engine::AudioClip& clip, uint32_t version) {
+    if (file.empty()) return;
+    const bool int16 = clip.format() == engine::AudioClip::Format::Int16;
+    const void* data = int16 ? static_cast<const void*>(clip.int16Data().data()) : clip.floatData().data();
+    const size_t values = int16 ? clip.int16Data().size() : clip.floatData().size();
+    const size_t bytes = values * (int16 ? sizeof(int16_t) : sizeof(float));
+    ClipHeader h{};
+    std::memcpy(h.magic, kClipMagic, 8);
+    h.version = version;
+    h.rate = uint32_t(clip.frequency());
+    h.channels = uint32_t(clip.channels());
+    h.int16 = int16 ? 1 : 0;
+    h.values = values;
+    h.checksum = engine::cacheChecksum(data, bytes);
+    std::string out(reinterpret_cast<const char*>(&h), sizeof h);
+    out.append(static_cast<const char*>(data), bytes);
+    engine::writeCacheFile(file, out);  // a failure only means making it again next time
+}
+
+}  // namespace
+
+engine::AudioClipPtr cachedClip(std::string_view name, std::string_view key, uint32_t version,
+                                const std::function<engine::AudioClipPtr()>& make) {
+    const std::filesystem::path file = clipFile(key, version);
+    if (engine::AudioClipPtr kept = keptClip(file, name, version)) return kept;
+    engine::AudioClipPtr made = make();
+    if (made) keepClip(file, *made, version);
+    return made;
+}
+
+void Sounds::prepare(std::string_view name) {
+    const std::filesystem::path file = clipFile(name, kSoundsVersion);
+    std::error_code ec;
+    if (!has(name) || file.empty() || std::filesystem::exists(file, ec)) return;
+    if (engine::AudioClipPtr made = generate(name)) keepClip(file, *made, kSoundsVersion);
+}
+
+engine::AudioClipPtr Sounds::cached(std::string_view name) {
+    if (!has(name)) return nullptr;
+    return cachedClip(name, name, kSoundsVersion, [&] { return generate(name); });
+}
+
 engine::AudioClipPtr Sounds::get(std::string_view name) {
     if (!has(name)) return nullptr;
     // One slot per name, so that making a music track does not hold up a click asked for meanwhile.
@@ -296,7 +392,7 @@ engine::AudioClipPtr Sounds::get(std::string_view name) {
         if (!s) s = std::make_shared<Slot>();
         slot = s;
     }
-    std::call_once(slot->made, [&] { slot->clip = generate(name); });
+    std::call_once(slot->made, [&] { slot->clip = cached(name); });
     return slot->clip;
 }
 

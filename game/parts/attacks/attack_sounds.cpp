@@ -214,7 +214,10 @@ engine::AudioClipPtr attackSound(std::string_view name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     for (const Maker& m : kMakers)
         if (name == m.name) {
-            auto clip = engine::AudioClip::fromFloat(m.name, content::kSoundRate, 1, m.make());
+            // Raise whenever any maker above makes other samples: the kept clips then count as stale.
+            constexpr uint32_t kAttackSoundsVersion = 1;
+            auto clip = content::cachedClip(m.name, std::string("attack-") + m.name, kAttackSoundsVersion,
+                                            [&] { return engine::AudioClip::fromFloat(m.name, content::kSoundRate, 1, m.make()); });
             cache.emplace(m.name, clip);
             return clip;
         }

@@ -33,6 +33,7 @@ struct AudioWorld : ::testing::Test {
 
     AudioWorld() {
         w.addModule(audio);
+        audio->addMixReader();  // these tests read what was mixed
         camera = &w.create("Main Camera");
         camera->tag = "MainCamera";
     }

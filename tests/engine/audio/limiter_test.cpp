@@ -87,6 +87,7 @@ TEST(Limiter, ManyLoudSourcesAtOnceAreSqueezedNotClipped) {
     engine::World w;
     auto audio = std::make_shared<engine::Audio>();
     w.addModule(audio);
+    audio->addMixReader();
     std::vector<float> tone(size_t(kRate) * 2);
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.6f * float(std::sin(2 * std::numbers::pi * 500 * double(i) / kRate));
     auto clip = engine::AudioClip::fromFloat("tone", kRate, 1, std::move(tone));

@@ -314,3 +314,62 @@ TEST_F(Forces, CentreOfMassAndInertiaComeFromTheColliders) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+
+class Resting : public PhysicsTest {};
+
+// Boxes stacked and leaning on each other come to rest together and all fall asleep, rather than
+// each one waking its neighbour as it settles; a ball that then lands on the heap wakes the box it
+// hits.
+TEST_F(Resting, AHeapOfTouchingBodiesFallsAsleepAndANewArrivalWakesIt) {
+    floor();
+    std::vector<Rigidbody*> heap;
+    for (int i = 0; i < 4; ++i) heap.push_back(&boxBody("Box" + std::to_string(i), {i * 0.98f, 0.5f, 0}, Vector3::one(), true));
+    heap.push_back(&boxBody("Top", {0.5f, 1.5f, 0}, Vector3::one(), true));
+    heap.push_back(&boxBody("Top2", {2.4f, 1.5f, 0}, Vector3::one(), true));
+    bool all = false;
+    for (int i = 0; i < 240 && !all; ++i) {
+        steps(1);
+        all = std::all_of(heap.begin(), heap.end(), [](Rigidbody* rb) { return rb->isSleeping(); });
+    }
+    ASSERT_TRUE(all) << "the heap never slept";
+    const Vector3 before = heap[4]->position();
+    steps(60);
+    for (Rigidbody* rb : heap) EXPECT_TRUE(rb->isSleeping()) << rb->gameObject().name;
+    EXPECT_TRUE(near(heap[4]->position(), before, 0)) << "asleep, nothing moves";
+
+    sphereBody("Ball", {0.5f, 3.5f, 0}, 0.3f, true);
+    bool woke = false;
+    for (int i = 0; i < 40 && !woke; ++i) {
+        steps(1);
+        woke = !heap[4]->isSleeping();
+    }
+    EXPECT_TRUE(woke) << "a body landing on a sleeping one wakes it";
+}
+
+// A moving platform carries a body that came to rest on it, and leaves one that game code put to
+// sleep where it was put (a top waiting for its launch).
+TEST_F(Resting, APlatformCarriesWhatRestsOnItButNotWhatIsHeld) {
+    GameObject& platform = object("Platform", {0, -0.5f, 0});
+    platform.add<BoxCollider>().setSize({20, 1, 20});
+    Rigidbody& deck = platform.add<Rigidbody>();
+    deck.setKinematic(true);
+    Rigidbody& rested = boxBody("Rested", {-3, 0.5f, 0}, Vector3::one(), true);
+    Rigidbody& held = boxBody("Held", {3, 0.6f, 0}, Vector3::one(), true);
+    held.sleep();
+    for (int i = 0; i < 90 && !rested.isSleeping(); ++i) steps(1);
+    ASSERT_TRUE(rested.isSleeping());
+    // The platform sinks 0.3 over a second.
+    for (int i = 0; i < 30; ++i) {
+        platform.transform().setPosition(platform.transform().position() - Vector3{0, 0.01f, 0});
+        steps(1);
+    }
+    steps(30);
+    EXPECT_LT(rested.position().y, 0.3f) << "the rested box went down with the platform";
+    EXPECT_GT(rested.position().y, 0.1f) << "and did not fall through it";
+    EXPECT_TRUE(held.isSleeping());
+    EXPECT_NEAR(held.position().y, 0.6f, 0) << "the held box stays where it was put";
+}
+
+}  // namespace physics_test

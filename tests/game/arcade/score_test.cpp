@@ -225,8 +225,8 @@ TEST_F(ClashEnergy, AClashWithAnOpponentPaysItsShareAndNothingElseDoes) {
         float expected;
     };
     const Case cases[] = {
-        {"AI", {2, 0, 0}, false, 5},        // a clash with a computer top
-        {"Versus", {0, 0, -1.3f}, false, 5},  // a local opponent, just above the sparks' threshold
+        {"AI", {2, 0, 0}, false, game::score::kEnergyPerHit},        // a clash with a computer top
+        {"Versus", {0, 0, -1.3f}, false, game::score::kEnergyPerHit},  // a local opponent, just above the sparks' threshold
         {"AI", {1.2f, 0, 0}, false, 0},     // a touch too soft to throw sparks
         {"Untagged", {6, 0, 0}, false, 0},  // the stadium's wall
         {"AI", {6, 0, 0}, true, 0},         // an attack is running: hits must not keep it going
@@ -246,15 +246,15 @@ TEST_F(ClashEnergy, AClashWithAnOpponentPaysItsShareAndNothingElseDoes) {
 TEST_F(ClashEnergy, TopsGrindingRimOnRimCountOneClashPerQuarterSecond) {
     game::EnergyOnHit& e = earner();
     engine::GameObject& ai = other("AI");
-    EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), 5);
+    EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), game::score::kEnergyPerHit);
     world.advance(0.1);
     EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), 0);
     world.advance(0.2);
-    EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), 5);
+    EXPECT_FLOAT_EQ(paid(e, ai, {3, 0, 0}), game::score::kEnergyPerHit);
     EXPECT_EQ(e.hits, 2);
 }
 
-TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTwentyClashesArmTheAttack) {
+TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTenClashesArmTheAttack) {
     game::EnergyOnHit& e = earner();
     engine::Rigidbody& ai = body("Opponent", {1.5f, 0, 0});
     ai.gameObject().tag = "AI";
@@ -262,11 +262,14 @@ TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTwentyClashesArmTheAttack) {
     StateManager::specialEnergy = 0;
     world.advance(1.0);
     EXPECT_EQ(e.hits, 1);
-    EXPECT_GT(StateManager::specialEnergy, 5.0f) << "the clash paid on top of the slow fill";
-    EXPECT_LT(StateManager::specialEnergy, 5.0f + 0.035f * 40);
+    const float perHit = game::score::kEnergyPerHit;
+    EXPECT_GT(StateManager::specialEnergy, perHit) << "the clash paid on top of the slow fill";
+    EXPECT_LT(StateManager::specialEnergy, perHit + 0.035f * 40);
 
+    // Ten clashes in all: the slow fill between them makes up for nothing on its own.
+    ASSERT_EQ(perHit, 10.0f);
     engine::GameObject& again = other("AI");
-    for (int i = 0; i < 19; ++i) {
+    for (int i = 0; i < 9; ++i) {
         world.advance(0.3);
         paid(e, again, {3, 0, 0});
     }

@@ -35,6 +35,11 @@ protected:
 
     void load(int chip, const std::string& scene = "arena8") {
         store.setInt(keys::kChipState, chip);
+        // As in the game, the part loader is there before the arena: it keeps the selected part
+        // of each kind (prebuilt top 1 unless a test chose others) and takes the rest away.
+        for (const char* key : {keys::kAttackState, keys::kDiskState, keys::kBaseState})
+            if (!store.hasKey(key)) store.setInt(key, 1);
+        if (!world.find("ddload(Clone)")) world.instantiate("ddload");
         world.loadSceneNow(scene);
     }
 

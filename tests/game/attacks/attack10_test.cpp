@@ -21,6 +21,9 @@ using game::StateManager;
 class ShockWave : public game::testing::ArenaWorld {
 protected:
     void SetUp() override {
+        // The parts of family 3 with chip 10: with family 1's a computer top can stand sunk into
+        // the cube floor, where no blast moves it (the cube stadium's fault, not the attack's).
+        for (const char* key : {game::keys::kAttackState, game::keys::kDiskState, game::keys::kBaseState}) store.setInt(key, 3);
         load(10);
         launchPlayer();
         fillBar();

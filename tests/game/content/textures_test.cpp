@@ -67,6 +67,15 @@ TEST(Textures, EveryPictureHasItsSizeAndAPicture) {
 TEST(Textures, GaugeEmptiesStepByStepFromGreenToRed) {
     std::vector<TexturePtr> frames = gaugeFrames(128);
     ASSERT_EQ(frames.size(), size_t(kGaugeFrames));
+    for (const TexturePtr& f : frames) f->realize();  // as the renderer does before an upload
+    // Painted when first drawn (at a size nothing else asks for, so not drawn yet), all at once.
+    const std::vector<TexturePtr>& small = gaugeFrames(48);
+    EXPECT_TRUE(small[40]->rgba.empty());
+    small[3]->realize();
+    for (const TexturePtr& f : small) EXPECT_EQ(f->rgba.size(), size_t(48 * 48 * 4));
+    small[40]->realize();
+    EXPECT_EQ(colouredPixels(*small[100]), 0);
+    EXPECT_GT(colouredPixels(*small[0]), 0);
     std::set<std::vector<uint8_t>> pictures;
     int previous = 1 << 30;
     for (int i = 0; i < kGaugeFrames; ++i) {

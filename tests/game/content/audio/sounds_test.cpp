@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <set>
+#include <string>
 
 #include "engine/audio/audio.h"
+#include "tests/support/cache_folder.h"
 
 namespace {
 
@@ -123,6 +128,7 @@ TEST(Sounds, ChimePlaysThroughTheMixerAtItsPitch) {
     engine::World w;
     auto audio = std::make_shared<engine::Audio>();
     w.addModule(audio);
+    audio->addMixReader();
     auto& o = w.create("speaker");
     auto& src = o.addComponent<engine::AudioSource>();
     src.clip = Sounds::get("chime");
@@ -137,6 +143,47 @@ TEST(Sounds, ChimePlaysThroughTheMixerAtItsPitch) {
     EXPECT_NEAR(harmonic, std::round(harmonic), 0.02);
     w.advance(1.3);
     EXPECT_FALSE(src.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// Every clip comes back from the cache folder exactly as made (a kept clip that no longer matches
+// the code that makes it shows here too), and a damaged or cut file is made again.
+TEST(SoundCache, KeptClipsAreTheMadeOnesAndDamagedFilesAreMadeAgain) {
+    namespace fs = std::filesystem;
+    korvalin_test::ScopedCacheFolder cache("sound-cache");
+    for (const std::string& name : Sounds::names()) {
+        SCOPED_TRACE(name);
+        const auto made = Sounds::generate(name);
+        const auto first = Sounds::cached(name);  // made and written
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(cache.folder()))
+            if (e.path().filename().string().rfind("sound-" + name + "-", 0) == 0) files.push_back(e.path());
+        ASSERT_EQ(files.size(), 1u);
+        const std::string good = [&] {
+            std::ifstream in(files[0], std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        for (int damage = 0; damage < 4; ++damage) {
+            std::string bytes = good;
+            if (damage == 1) bytes.resize(bytes.size() - 3);         // cut
+            if (damage == 2) bytes[bytes.size() / 2] ^= 0x5A;         // a sample changed
+            if (damage == 3) bytes[9] ^= 0x01;                        // another version
+            std::ofstream(files[0], std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+            const auto again = Sounds::cached(name);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->name(), made->name());
+            EXPECT_EQ(again->frequency(), made->frequency());
+            EXPECT_EQ(again->channels(), made->channels());
+            EXPECT_EQ(again->floatData(), made->floatData());
+            EXPECT_EQ(again->int16Data(), made->int16Data());
+            if (damage == 0) {
+                EXPECT_EQ(first->floatData(), made->floatData());
+            }
+        }
+    }
 }
 
 }  // namespace
