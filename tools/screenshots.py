@@ -84,13 +84,15 @@ for n, arena in enumerate(["arena1", "arena2", "arena3", "arena4", "arena5", "se
     PICTURES["stadium%d" % n] = match(arena, 8, seed=n)
 
 # Taken from a real window (see desktop_pictures), not from a headless scenario.
-DESKTOP = ["desktop_window", "desktop_fps", "desktop_fullscreen", "desktop_screenshot"]
+DESKTOP = ["desktop_window", "desktop_fps", "desktop_fullscreen", "desktop_screenshot", "desktop_focus", "desktop_back"]
 
 # A sheet's tiles, when not 640x360.
 TILE = {"desktop": "800x450"}
 # Captions over a sheet's tiles.
 CAPTIONS = {"desktop_window": "In a window (1280x720 on a 1440x810 desktop)", "desktop_fps": "F9: frame-rate counter",
-            "desktop_fullscreen": "F11: full screen", "desktop_screenshot": "F12: screenshot, its toast names the file"}
+            "desktop_fullscreen": "F11: full screen", "desktop_screenshot": "F12: screenshot, its toast names the file",
+            "desktop_focus": "Another window takes the focus: the match stops at once",
+            "desktop_back": "Back to the game, F11: in a window, the pause window waits"}
 
 # Pictures shown side by side in one file: (file, [pictures], tile width).
 SHEETS = [
@@ -160,6 +162,19 @@ def desktop_pictures(binary, tmp):
         shot("desktop_fullscreen")
         key("F12", 0.6)
         shot("desktop_screenshot")
+        # Another program takes the keyboard: the match pauses behind it.
+        other = subprocess.Popen(["xmessage", "-center", "Another program's window"], env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "search", "--sync", "--name", "xmessage", "windowactivate", "--sync"], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+        time.sleep(1.5)
+        shot("desktop_focus")
+        other.terminate()
+        other.wait(10)
+        time.sleep(0.5)
+        key("F11", 2.0)
+        shot("desktop_back")
         if not glob.glob(os.path.join(data, "screenshots", "*.png")):
             print("desktop: F12 wrote no file", file=sys.stderr)
             made.pop("desktop_screenshot")
