@@ -26,7 +26,7 @@ struct score : engine::Behaviour {
     // stadiums pay for opponents spun down instead and set it to 0.
     float energyPerHit = kEnergyPerHit;
 
-    static constexpr float kEnergyPerHit = 10.0f;
+    static constexpr float kEnergyPerHit = 5.0f;
     static constexpr float kFirstPoint = 5.5f, kPointInterval = 0.4f;
     static constexpr float kFill = 0.035f;    // per physics step
     static constexpr float kDrain = -0.01f;   // per physics step while an attack runs

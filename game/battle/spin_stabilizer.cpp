@@ -37,6 +37,10 @@ void SpinStabilizer::fixedUpdate() {
         Quaternion toUpright = Quaternion::fromToRotation(up, Vector3::up());
         Quaternion step = Quaternion::slerp(Quaternion::identity(), toUpright, std::min(1.0f, righting * h * dt));
         body->setRotation(step * body->rotation());
+        // The spin turns upright with the body. Left pointing the old way, its part across the new
+        // axis was wobble that the damping above took off the next step: a top leaning on a slope
+        // lost some 5 rad/s every second to its own righting, and no match outlasted 35 s.
+        body->setAngularVelocity(step * body->angularVelocity());
     }
 }
 

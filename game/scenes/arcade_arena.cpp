@@ -43,7 +43,7 @@ struct Opponent {
     const char* name;
     int family;
 };
-constexpr std::array<Opponent, 4> kOpponents{{{"ArcadeTop1", 2}, {"ArcadeTop2", 3}, {"ArcadeTop3", 6}, {"ArcadeTop4", 11}}};
+constexpr std::array<Opponent, 4> kOpponents{{{"ArcadeTop1", 14}, {"ArcadeTop2", 12}, {"ArcadeTop3", 13}, {"ArcadeTop4", 15}}};
 
 // The sweep's own copy of the stadium: a shell of its solid pieces a little below and outside
 // their surfaces, on a layer that nothing collides with. A top resting or sliding on the floor has

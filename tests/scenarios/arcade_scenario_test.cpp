@@ -148,8 +148,10 @@ TEST(ArcadeScenario, AnUnlaunchedTopEndsTheRunOnlyAfterFiveSecondsAndBooksItsSco
 
 TEST(ArcadeScenario, ATopSteeredOutOfTheBowlEndsTheRunWhenItFallsBelowMinusHundredAndBooksThePoints) {
     // A strong pull, then a hard tilt to the right from 5 s on; the chip of family 2 has an attack.
+    // The tilt comes a tenth of a second after the pull, so that the fall below -100 and the end
+    // check that follows it within 0.2 s fall between two samples.
     std::string steps = R"(, {"wait": 2.8}, {"drag": "Launcher", "to": [1270, 330], "seconds": 0.12},)"
-                        R"( {"accel": [1.0, 0.0, -1.0]})";
+                        R"( {"wait": 0.1}, {"accel": [1.0, 0.0, -1.0]})";
     std::string store = R"("SCircle1": {"int": 5}, "Exp": {"int": 1000}, "AttackState": {"int": 2},)"
                         R"( "DiskState": {"int": 2}, "BaseState": {"int": 2}, "ChipState": {"int": 2})";
     Value r = runScenarioReport(

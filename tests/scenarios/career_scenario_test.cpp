@@ -181,7 +181,7 @@ TEST(CareerScenario, EachQuarterFinalHasOneWinnerAndTwoTournamentsDrawDifferentl
     EXPECT_NE(draws[0], draws[1]);
 }
 
-// The player's top is built of family 3's parts; each match's first round is left to the
+// The player's top is built of family 12's parts; each match's first round is left to the
 // launcher's own weak shot, the other two are pulled hard, and every wait is for the next round's
 // launcher or page, so the run follows the rounds however long each one lasts.
 TEST(CareerScenario, ThreeWonMatchesGiveGoldAndEveryRoundOfAMatchSharesItsStadium) {

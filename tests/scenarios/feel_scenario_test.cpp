@@ -128,7 +128,7 @@ TEST(FeelScenario, TheHudCountsDownHintsMetersThePullAndAnnouncesTheKnockOut) {
     const Value* gauge = snapshotObject(r, "launched", "Gauge");
     EXPECT_EQ(field(gauge, "gauge"), 0) << "the gauge is full at the launch";
     EXPECT_GT(field(gauge, "originalspeed"), 6000);
-    // The round is won (this seed's opponent launches weakly) and its knock-out announced.
+    // The round is won (this seed's; the run waits for the result) and its knock-out announced.
     EXPECT_TRUE(active(snapshotObject(r, "end", "Win")));
     EXPECT_GE(field(snapshotObject(r, "end", "Battle HUD"), "knockouts"), 1) << "the beaten opponent was announced";
 }

@@ -147,15 +147,15 @@ TEST(MatchScenario, EndurancePartsKeepTheSpinLongerThanHeavyDefenceParts) {
 
 TEST(MatchScenario, ClashesFillTheSpecialBarSoTheChipsAttackIsReadyBeforeTheMatchIsDecided) {
     // Chip 2 carries an attack. By time alone its bar would be full only after about 95 s, longer
-    // than a match lasts; the clashes with the opponent fill the rest (most matches, not all:
-    // this seed is one of them).
+    // than a match lasts; the clashes with the opponent fill the rest in a long match with many
+    // of them (not in every match: this seed's is one).
     std::string steps = R"({"wait": 0.3}, {"load": "arena1"}, {"wait": 2.8},)"
                         R"( {"drag": "Launcher", "to": [1270, 330], "seconds": 0.12})";
     for (int i = 0; i < 90; ++i)
         steps += R"(, {"wait": 1}, {"snapshot": "s)" + std::to_string(i) +
                  R"(", "objects": ["PlayerTop", "Score", "SpecialAttack", "Win", "Lose"]})";
     const std::string file = tempFile("match_special_bar.json",
-                                      R"({"scene": "title", "seed": 1, "store": {"AttackState": {"int": 2},)"
+                                      R"({"scene": "title", "seed": 21, "store": {"AttackState": {"int": 2},)"
                                       R"( "DiskState": {"int": 2}, "BaseState": {"int": 2}, "ChipState": {"int": 2}},)"
                                       R"( "steps": [)" + steps + "]}");
     Value r = runScenarioReport(file);

@@ -40,6 +40,20 @@ namespace {
 
 int kTops = 15;  // --tops takes the first few only, for a quick look
 
+// The regular stadiums whose own opponents every top meets: each kind of top should find one it
+// does best in.
+const std::vector<std::string> kStadiums = {"arena1", "arena2", "arena3", "arena4", "arena5", "sea stadium", "arena7", "arena8"};
+
+// Scene names travel through the workers' pipes as one word.
+std::string oneWord(std::string s) {
+    std::replace(s.begin(), s.end(), ' ', '_');
+    return s;
+}
+std::string sceneName(std::string s) {
+    std::replace(s.begin(), s.end(), '_', ' ');
+    return s;
+}
+
 struct Job {
     enum Kind { Duel, Stadium, Arcade } kind = Duel;
     std::string stadium;  // arena1, arena4, ArcadeCircle1
@@ -77,7 +91,7 @@ double rimGap(const engine::Transform& a, const engine::Transform& b) {
 
 std::string line(const Result& r) {
     std::ostringstream o;
-    o << int(r.job.kind) << ' ' << r.job.stadium << ' ' << r.job.top << ' ' << r.job.opponent << ' ' << r.job.seed << ' '
+    o << int(r.job.kind) << ' ' << oneWord(r.job.stadium) << ' ' << r.job.top << ' ' << r.job.opponent << ' ' << r.job.seed << ' '
       << int(r.job.aim) << ' '
       << r.outcome << ' ' << r.duration << ' ' << int(r.energyFull) << ' ' << int(r.specialFired) << ' ' << r.score << ' '
       << r.minGap << ' ' << r.overlapTime;
@@ -91,6 +105,7 @@ bool parse(const std::string& s, Result& r) {
           r.score >> r.minGap >> r.overlapTime))
         return false;
     r.job.kind = Job::Kind(kind);
+    r.job.stadium = sceneName(r.job.stadium);
     r.job.aim = aim;
     r.energyFull = full;
     r.specialFired = fired;
@@ -281,7 +296,7 @@ int main(int argc, char** argv) {
     for (int s = 1; s <= seeds; ++s)
         for (int t = 1; t <= kTops; ++t) {
             for (int o = 1; o <= kTops; ++o) jobs.push_back({Job::Duel, "arena1", t, o, s});
-            for (const char* st : {"arena1", "arena4"}) jobs.push_back({Job::Stadium, st, t, 0, s});
+            for (const std::string& st : kStadiums) jobs.push_back({Job::Stadium, st, t, 0, s});
         }
     for (int s = 1; s <= arcadeSeeds; ++s)
         for (int t = 1; t <= kTops; ++t) jobs.push_back({Job::Arcade, "ArcadeCircle1", t, 0, s});
@@ -342,12 +357,15 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\nAgainst each stadium's own opponents (wins / matches, median duration)\n\n");
-    std::printf("| top   | arena1       | arena4       | arcade score (min / median / max) |\n");
-    std::printf("|-------|--------------|--------------|-----------------------------------|\n");
+    std::printf("| top   |");
+    for (const std::string& st : kStadiums) std::printf(" %-12s |", st.c_str());
+    std::printf(" arcade score (min / median / max) |\n|-------|");
+    for (size_t i = 0; i < kStadiums.size(); ++i) std::printf("--------------|");
+    std::printf("-----------------------------------|\n");
     std::vector<double> allScores;
     for (int t = 1; t <= kTops; ++t) {
         std::printf("| Top%-2d |", t);
-        for (const char* st : {"arena1", "arena4"}) {
+        for (const std::string& st : kStadiums) {
             int w = 0, n = 0;
             std::vector<double> d;
             for (const Result& r : results)
@@ -428,26 +446,32 @@ int main(int argc, char** argv) {
         // By kind of top: where and against whom each kind does best.
         static const char* kTypes[] = {"balance", "attack", "defence", "endurance"};
         auto typeOf = [](int top) { return int(game::parts::family(top).type); };
-        std::printf("\nBy kind of top (wins %% of the row kind): arena1 and arena4 against their own opponents; duels "
+        std::printf("\nBy kind of top (wins %% of the row kind): each stadium against its own opponents; duels "
                     "in arena1 against each kind\n\n");
-        std::printf("| kind      | arena1 | arena4 | vs balance | vs attack | vs defence | vs endurance |\n");
-        std::printf("|-----------|--------|--------|------------|-----------|------------|--------------|\n");
+        std::printf("| kind      |");
+        for (const std::string& st : kStadiums) std::printf(" %-11.11s |", st.c_str());
+        std::printf(" vs balance | vs attack | vs defence | vs endurance |\n|-----------|");
+        for (size_t i = 0; i < kStadiums.size(); ++i) std::printf("-------------|");
+        std::printf("------------|-----------|------------|--------------|\n");
         for (int k = 0; k < 4; ++k) {
-            int w1 = 0, n1 = 0, w4 = 0, n4 = 0, wv[4] = {}, nv[4] = {};
+            std::map<std::string, int> ws, ns;
+            int wv[4] = {}, nv[4] = {};
             for (const Result& r : results) {
                 if (r.job.kind == Job::Arcade || typeOf(r.job.top) != k) continue;
                 const bool won = r.outcome == 'W';
                 if (r.job.kind == Job::Stadium) {
-                    if (r.job.stadium == "arena1") w1 += won, ++n1;
-                    else w4 += won, ++n4;
+                    ws[r.job.stadium] += won;
+                    ns[r.job.stadium]++;
                 } else {
                     const int o = typeOf(r.job.opponent);
                     wv[o] += won;
                     ++nv[o];
                 }
             }
-            std::printf("| %-9s | %5d%% | %5d%% | %9d%% | %8d%% | %9d%% | %11d%% |\n", kTypes[k], pct(w1, n1), pct(w4, n4),
-                        pct(wv[0], nv[0]), pct(wv[1], nv[1]), pct(wv[2], nv[2]), pct(wv[3], nv[3]));
+            std::printf("| %-9s |", kTypes[k]);
+            for (const std::string& st : kStadiums) std::printf(" %10d%% |", pct(ws[st], ns[st]));
+            std::printf(" %9d%% | %8d%% | %9d%% | %11d%% |\n", pct(wv[0], nv[0]), pct(wv[1], nv[1]), pct(wv[2], nv[2]),
+                        pct(wv[3], nv[3]));
         }
         std::printf("\nTop:      ");
         for (int t = 1; t <= kTops; ++t) std::printf(" %3d", t);

@@ -34,7 +34,7 @@ const ArenaSpec& regularArena(int n) {
     static const ArenaSpec arena2{"arena2", "arena2", StadiumStyle::Deep, 1, {5, 7, 10}};
     static const ArenaSpec arena3{"arena3", "arena3", StadiumStyle::Terraced, 3, {3, 8, 11}};
     static const ArenaSpec arena5{"arena5", "Rotator", StadiumStyle::Rotator, 1, {6, 7, 10}};
-    static const ArenaSpec sea{"sea stadium", "HexaComb", StadiumStyle::HexaComb, 3, {1, 12, 14}};
+    static const ArenaSpec sea{"sea stadium", "HexaComb", StadiumStyle::HexaComb, 3, {2, 7, 10}};
     static const ArenaSpec arena7{"arena7", "K-V-Droid", StadiumStyle::Droid, 1, {15, 7, 10}};
     switch (n) {
     case 1: return arena1();

@@ -254,7 +254,7 @@ TEST_F(ClashEnergy, TopsGrindingRimOnRimCountOneClashPerQuarterSecond) {
     EXPECT_EQ(e.hits, 2);
 }
 
-TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTenClashesArmTheAttack) {
+TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTwentyClashesArmTheAttack) {
     game::EnergyOnHit& e = earner();
     engine::Rigidbody& ai = body("Opponent", {1.5f, 0, 0});
     ai.gameObject().tag = "AI";
@@ -266,10 +266,10 @@ TEST_F(ClashEnergy, ARealCollisionFillsTheBarAndTenClashesArmTheAttack) {
     EXPECT_GT(StateManager::specialEnergy, perHit) << "the clash paid on top of the slow fill";
     EXPECT_LT(StateManager::specialEnergy, perHit + 0.035f * 40);
 
-    // Ten clashes in all: the slow fill between them makes up for nothing on its own.
-    ASSERT_EQ(perHit, 10.0f);
+    // Twenty clashes in all: the slow fill between them makes up for nothing on its own.
+    ASSERT_EQ(perHit, 5.0f);
     engine::GameObject& again = other("AI");
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 19; ++i) {
         world.advance(0.3);
         paid(e, again, {3, 0, 0});
     }

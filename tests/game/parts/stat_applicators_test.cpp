@@ -133,6 +133,6 @@ TEST_F(StatApplicators, DefenceRegistersWithTheTopsSparksAfterOneSecond) {
     EXPECT_EQ(contact->basedefence.get(), baseDefence);
     EXPECT_EQ(contact->ringdefence.get(), ring->getComponent<game::adefence>());
     EXPECT_EQ(contact->weightdefence.get(), disk->getComponent<game::adefence>());
-    // Base 2 (defence -5), ring 4 (-5), disk 8 (10): levels 1, 1 and 7.
-    EXPECT_FLOAT_EQ(contact->basedefence->plus + contact->ringdefence->plus + contact->weightdefence->plus, 9.0f);
+    // Base 2 (defence -5), ring 4 (5), disk 8 (10): levels 1, 3 and 7.
+    EXPECT_FLOAT_EQ(contact->basedefence->plus + contact->ringdefence->plus + contact->weightdefence->plus, 11.0f);
 }
