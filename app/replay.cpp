@@ -22,14 +22,7 @@ using engine::json::Value;
 
 namespace {
 
-// A float as the shortest text that reads back as the same float, so files stay short and exact.
-Value num(float f) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    double d = 0;
-    std::from_chars(buf, r.ptr, d);
-    return Value(d);
-}
+Value num(float f) { return Value(shortest(f)); }
 
 std::string hex(uint64_t v) {
     char buf[24];

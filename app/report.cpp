@@ -15,8 +15,6 @@ using engine::json::Array;
 using engine::json::Object;
 using engine::json::Value;
 
-namespace {
-// A float as its shortest decimal form, so 0.7f prints as 0.7 and not 0.699999988.
 double shortest(float f) {
     if (!std::isfinite(f)) return 0.0;
     char buf[32];
@@ -26,6 +24,7 @@ double shortest(float f) {
     return d;
 }
 
+namespace {
 Value vec(engine::Vector3 v) {
     return Value(Array{Value(shortest(v.x)), Value(shortest(v.y)), Value(shortest(v.z))});
 }

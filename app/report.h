@@ -9,6 +9,10 @@
 
 namespace app {
 
+// A float as its shortest decimal form that reads back as the same float (0.7f prints as 0.7,
+// not 0.699999988), so reports and replays stay short and exact; 0 for what is not finite.
+double shortest(float f);
+
 engine::json::Value buildReport(engine::World& world, const engine::Store& store);
 // One object as reports list it: name, tag, active, position and inspected fields.
 engine::json::Value objectJson(engine::GameObject& o);

@@ -435,12 +435,7 @@ TEST(CareerScenario, ATournamentArenaOpenedWithoutATournamentDrawsItsOwnStadiumA
 
 TEST(CareerScenario, ATournamentDuelHasTheBattleHudOfEveryArena) {
     Value r = runScenarioReport("career_hud.json");
-    auto text = [&](const char* label, const char* name) {
-        const Value* hud = snapshotObject(r, label, "Battle HUD");
-        const Value* f = hud ? hud->find("fields") : nullptr;
-        const Value* v = f ? f->find(name) : nullptr;
-        return v && v->isString() ? v->asString() : std::string("?");
-    };
+    auto text = [&](const char* label, const char* name) { return textIn(r, label, "Battle HUD", name); };
     EXPECT_EQ(text("countdown", "hint"), "Pull the launcher!") << "the duel tells the player to pull";
     // The unpulled top loses its round: the result comes up alone, on its panel.
     ASSERT_TRUE(activeIn(r, "result", "Lose"));

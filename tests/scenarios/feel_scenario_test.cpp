@@ -108,12 +108,7 @@ TEST(FeelScenario, AKeyboardPlayerDrawsWithSpaceLaunchesOnceAndKeepsSpinning) {
 
 TEST(FeelScenario, TheHudCountsDownHintsMetersThePullAndAnnouncesTheKnockOut) {
     Value r = runScenarioReport("feel_hud.json");
-    auto text = [&](const char* label, const char* name) {
-        const Value* hud = snapshotObject(r, label, "Battle HUD");
-        const Value* f = hud ? hud->find("fields") : nullptr;
-        const Value* v = f ? f->find(name) : nullptr;
-        return v && v->isString() ? v->asString() : std::string("?");
-    };
+    auto text = [&](const char* label, const char* name) { return textIn(r, label, "Battle HUD", name); };
     EXPECT_EQ(text("loading", "countdown"), "Get ready");
     EXPECT_EQ(text("loading", "hint"), "") << "no hint before the launcher can be pulled";
     EXPECT_EQ(text("free", "countdown"), "3");

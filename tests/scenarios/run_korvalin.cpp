@@ -107,4 +107,12 @@ bool activeIn(const engine::json::Value& report, const std::string& label, const
     return o && o->find("active") && o->find("active")->asBool();
 }
 
+std::string textIn(const engine::json::Value& report, const std::string& label, const std::string& name,
+                   const std::string& field) {
+    const engine::json::Value* o = snapshotObject(report, label, name);
+    const engine::json::Value* fields = o ? o->find("fields") : nullptr;
+    const engine::json::Value* v = fields ? fields->find(field) : nullptr;
+    return v && v->isString() ? v->asString() : std::string("?");
+}
+
 }  // namespace testing_support

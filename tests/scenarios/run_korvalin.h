@@ -27,5 +27,8 @@ const engine::json::Value* snapshotObject(const engine::json::Value& report, con
                                           const std::string& name);
 // That object was in the snapshot and active.
 bool activeIn(const engine::json::Value& report, const std::string& label, const std::string& name);
+// The text field `field` that object showed in that snapshot; "?" when it is missing or not text.
+std::string textIn(const engine::json::Value& report, const std::string& label, const std::string& name,
+                   const std::string& field);
 
 }  // namespace testing_support

@@ -151,12 +151,7 @@ TEST(SeriesScenario, AKeyboardAlonePausesResumesAndLeaves) {
     EXPECT_EQ(paceAt(r, "resumed by key").paused, 0);
     expectRunning(paceAt(r, "resumed by key"), "escape");
     // The countdown is not drawn over the pause window's buttons, and comes back with the match.
-    auto countdown = [&](const char* label) {
-        const Value* hud = snapshotObject(r, label, "Battle HUD");
-        const Value* f = hud ? hud->find("fields") : nullptr;
-        const Value* v = f ? f->find("countdown") : nullptr;
-        return v && v->isString() ? v->asString() : std::string("?");
-    };
+    auto countdown = [&](const char* label) { return textIn(r, label, "Battle HUD", "countdown"); };
     EXPECT_EQ(countdown("paused"), "");
     EXPECT_EQ(countdown("resumed by key"), "1");
     // Tab chooses "Exit", right moves along the row to "Resume", Enter presses it.

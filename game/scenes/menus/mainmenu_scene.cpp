@@ -214,14 +214,8 @@ void buildMainMenuScene(engine::World& world) {
     menuLights(world);
     screenText(world, "Title text", "KORVALIN", 0.5f, 0.9f, 54, Color(1, 0.9f, 0.55f, 1), true);
     // In a very small window a notice says the game reads better larger, for a few seconds.
-    engine::GameObject& notice = world.create("Low resolution notice");
-    notice.transform().setPosition({0.5f, 0.06f, 0});
-    auto& noticeText = notice.add<engine::ScreenText>();
-    noticeText.text = "Small window: enlarge it for easier reading";
-    noticeText.fontSize = 14;
-    noticeText.anchor = engine::TextAnchor::MiddleCenter;
-    noticeText.color = Color(1, 0.85f, 0.5f, 1);
-    noticeText.dropShadow = true;
+    engine::GameObject& notice = screenText(world, "Low resolution notice", "Small window: enlarge it for easier reading",
+                                            0.5f, 0.06f, 14, Color(1, 0.85f, 0.5f, 1));
     notice.add<TimedDisable>().timer = 6;
     notice.setActive(false);
     world.create("Resolution check").add<resolutionnotify>().under = &notice;
